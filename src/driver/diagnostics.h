@@ -1,0 +1,21 @@
+// The one-line messages on standard error that say what failed and with
+// which file. They never go onto the text screen.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "support/dos_calls.h"
+
+namespace dravolin {
+
+// Writes "dravolin: " followed by the line.
+void Say(std::ostream& diagnostics, std::string_view line);
+
+// "cannot open configuration file 'DRAVOLIN.CON': file not found"
+std::string FileFailure(std::string_view action, std::string_view what, std::string_view name,
+                        const DosCalls& calls, std::uint16_t error);
+
+}  // namespace dravolin

@@ -1,0 +1,122 @@
+// The record loop, the selection and the rows.
+#include "driver/record_loop.h"
+
+#include "support/dos_calls.h"
+#include "support/text_utilities.h"
+
+namespace dravolin {
+
+RecordLoop::RecordLoop(FileAccess& files, FileRecord& libraryFile, const Settings& settings,
+                       TableOutput& table, CellTexts& cells)
+    : files_(files), libraryFile_(libraryFile), settings_(settings), table_(table), cells_(cells) {}
+
+std::uint16_t RecordLoop::ConvertRecords(std::uint16_t recordCount) {
+  table_.StartTable(true);
+  // 16-bit counters as the program always kept them: runningNumber wraps
+  // after the 65,535th selected record, a number no cell can show.
+  std::uint16_t runningNumber = 1;
+  std::uint16_t rowsInTable = 1;
+  std::uint16_t tableNumber = 1;
+  std::uint16_t recordsRead = 0;
+
+  for (std::uint32_t recordIndex = 1; recordIndex <= recordCount; ++recordIndex) {
+    bool selected = false;
+    if (!ProcessRecord(static_cast<std::uint16_t>(recordIndex), runningNumber, selected)) break;
+    ++recordsRead;
+    if (selected) {
+      ++rowsInTable;
+      ++runningNumber;
+    }
+    // Made after every record, selected or not.
+    if ((tableNumber == 1 && rowsInTable >= settings_.firstTableRows) ||
+        (tableNumber > 1 && rowsInTable >= settings_.nextTableRows)) {
+      table_.EndTable();
+      ++tableNumber;
+      if (settings_.repeatHeaderRow) {
+        table_.StartTable(true);
+        rowsInTable = 1;
+      } else {
+        table_.StartTable(false);
+        rowsInTable = 0;
+      }
+    }
+  }
+  table_.EndTable();
+  return recordsRead;
+}
+
+bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningNumber,
+                               bool& selected) {
+  bool inUse = false;
+  selected = false;
+  if (!ReadLibraryRecord(files_, libraryFile_, raw_, inUse)) return false;
+  selected = inUse;
+  if (inUse) {
+    DecodeDefectRecord(raw_, rec_);
+    MakeDefectText(rec_, txt_);
+    SelectRecord(raw_, rec_, selected);
+  }
+  if (selected) {
+    AssembleRow(recordIndex, runningNumber);
+    table_.WriteOutputLine(row_.view());
+  }
+  return true;
+}
+
+void RecordLoop::AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNumber) {
+  const Settings& s = settings_;
+  if (s.outputMode == 2) {
+    StrConcat(s.rowPrefix, " ", row_);
+  } else {
+    StrAssign(" ", row_);
+  }
+
+  Text<24> separator;
+  if (s.outputMode > 1) {
+    Concat3(" ", s.separator, " ", separator);
+  } else {
+    StrAssign(" & ", separator);
+  }
+
+  for (std::uint16_t k = 1; k <= s.columnCount; ++k) {
+    cells_.CellText(s.columnList[k], recordIndex, runningNumber, raw_, rec_, txt_, cell_);
+    Append(cell_, row_);
+    if (k < s.columnCount) Append(separator, row_);
+  }
+
+  if (s.outputMode == 3) return;
+  if (s.outputMode == 2) {
+    Concat3(row_, " ", s.rowSuffix, row_);
+  } else {
+    Append(s.rowRules ? " \\\\ \\hline" : " \\\\", row_);
+  }
+}
+
+void RecordLoop::SelectRecord(const LibraryRecord& raw, const DefectRecord& rec,
+                              bool& selected) const {
+  const Settings& s = settings_;
+  selected = true;
+
+  if (s.idSubTest != 0 && !(s.idSubTest == 1 && rec.idSub == 0) && rec.idSub != s.idSubValue) {
+    selected = false;
+  }
+  if (s.carrierFilter > 0 && rec.carrier != s.carrierFilter) selected = false;
+  if (StrCompare(s.materialFilter, "ALL") != 0) {
+    Text<8> material;
+    Normalize(FieldText(raw, 6), material);
+    if (StrCompare(material, s.materialFilter) != 0) selected = false;
+  }
+  if (rec.code23 > s.maxCode23) selected = false;
+  if (rec.relation > s.maxRelation) selected = false;
+  if (rec.technique < s.minTechnique) selected = false;
+  if (s.methodFilter > 0 && rec.method != s.methodFilter) selected = false;
+  if (!TestBit(s.defectKindSet, rec.defectKind)) selected = false;
+  // Bit number treatmentBits of each configured value, as stored
+  // configuration files were written for: a record passes when that bit of
+  // treatmentsRequired is set and is caught when that bit of
+  // treatmentsExcluded is set.
+  if (!TestBit(s.treatmentsRequired, rec.treatmentBits)) selected = false;
+  if (TestBit(s.treatmentsExcluded, rec.treatmentBits)) selected = false;
+}
+
+}  // namespace dravolin

@@ -1,0 +1,54 @@
+// The record loop: every library record once, in file order; the selection;
+// one row per selected record; and the breaks between tables.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/cell_text.h"
+#include "driver/settings.h"
+#include "driver/table_output.h"
+#include "records/library_record.h"
+#include "records/vocabularies.h"
+#include "support/file_access.h"
+#include "support/text.h"
+
+namespace dravolin {
+
+using RowText = Text<1024>;
+using CellBuffer = Text<512>;
+
+class RecordLoop {
+ public:
+  RecordLoop(FileAccess& files, FileRecord& libraryFile, const Settings& settings,
+             TableOutput& table, CellTexts& cells);
+
+  // Writes all tables of the output. Gives the number of records that could
+  // be read whole: recordCount, unless the library ends early, in which case
+  // the loop stops at the first record it cannot read and ends the table.
+  std::uint16_t ConvertRecords(std::uint16_t recordCount);
+
+  // Reads the next record and writes its row when it is selected. Gives
+  // FALSE, and selects nothing, when the record could not be read whole.
+  bool ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningNumber, bool& selected);
+
+  // Clears selected when the record fails a test of the configuration.
+  void SelectRecord(const LibraryRecord& raw, const DefectRecord& rec, bool& selected) const;
+
+ private:
+  void AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNumber);
+
+  FileAccess& files_;
+  FileRecord& libraryFile_;
+  const Settings& settings_;
+  TableOutput& table_;
+  CellTexts& cells_;
+
+  // Filled anew for every record.
+  LibraryRecord raw_;
+  DefectRecord rec_;
+  DefectText txt_;
+  RowText row_;
+  CellBuffer cell_;
+};
+
+}  // namespace dravolin

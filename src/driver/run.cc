@@ -1,0 +1,150 @@
+// The run sequence.
+#include "driver/run.h"
+
+#include <array>
+#include <string>
+
+#include "driver/configuration.h"
+#include "driver/diagnostics.h"
+#include "driver/library_header.h"
+#include "driver/record_loop.h"
+#include "driver/table_output.h"
+#include "support/command_line.h"
+#include "support/text.h"
+
+namespace dravolin {
+namespace {
+
+constexpr std::string_view kBanner = "Dravolin, Version 4.0, 06.05.1997, Zelwarnik";
+constexpr std::string_view kDefaultConfigName = "DRAVOLIN.CON";
+
+constexpr std::array<std::string_view, 9> kHelpLines = {
+    "This program converts the DBASE-library in a TEX-file",
+    "or in an other ASCII file.",
+    "1. parameter: Config  file name (default: DRAVOLIN.CON)",
+    "2. parameter: Library file name (normal : LIBRARY.DBF)",
+    "3. parameter: Output  file name (normal : VORTAB.TEX)",
+    "Without parameters the config name is DRAVOLIN.CON.",
+    "You can change the configuration in file DRAVOLIN.CON or in your own",
+    "configuration file. In the file DRAVOLIN.CON is a description of",
+    "the possibilities for the configuration",
+};
+
+}  // namespace
+
+Run::Run(Machine& machine)
+    : machine_(machine),
+      dosCalls_(machine.dos, machine.breakKey),
+      files_(dosCalls_),
+      console_(machine.video),
+      pathFile_(files_),
+      textScreen_(machine.video),
+      delays_(machine.clock, machine.mouse),
+      reports_(textScreen_, delays_, pathFile_, machine.handlers),
+      emission_(reports_) {}
+
+void Run::ReadParameters(bool& failed) {
+  console_.ClearScreen();
+  console_.WriteString(kBanner);
+  console_.WriteLn();
+
+  std::array<ParameterSlot, 3> parameters{};
+  std::uint16_t count = 0;
+  GetParameters(machine_.commandTail, true, count, parameters);
+
+  if (parameters[0] == "?") {
+    for (std::string_view line : kHelpLines) {
+      console_.WriteString(line);
+      console_.WriteLn();
+    }
+    failed = true;
+    return;
+  }
+
+  failed = false;
+  StrAssign(parameters[0], names_.configName);
+  if (names_.configName.length() < 2) StrAssign(kDefaultConfigName, names_.configName);
+  StrAssign(parameters[1], names_.libraryName);
+  StrAssign(parameters[2], names_.outputName);
+  console_.WriteString("Config  file name : ");
+  console_.WriteString(names_.configName);
+  console_.WriteLn();
+}
+
+int Run::RunConversion() {
+  bool failed = false;
+  ReadParameters(failed);
+  if (failed) {
+    // The help text: a complete run of its own.
+    console_.ShowCursor();
+    return kCompleteRun;
+  }
+
+  ReadConfiguration(files_, console_, names_, settings_, machine_.diagnostics, failed);
+  std::uint16_t recordCount = 0;
+  if (!failed) {
+    OpenLibrary(files_, names_, settings_, libraryFile_, machine_.diagnostics, failed, recordCount);
+  }
+  if (!failed) {
+    files_.CreateFile(outputFile_, names_.outputName, failed);
+    if (failed) {
+      Say(machine_.diagnostics, FileFailure("cannot create", "output file", names_.outputName.view(),
+                                            dosCalls_, outputFile_.error));
+    }
+  }
+  if (failed) {
+    console_.ShowCursor();
+    return kFailedRun;
+  }
+
+  Convert(recordCount);
+  CloseFiles();
+
+  console_.WriteString("Output  file name : ");
+  console_.WriteString(names_.outputName);
+  console_.WriteLn();
+  console_.ShowCursor();
+  return status_;
+}
+
+void Run::Convert(std::uint16_t recordCount) {
+  const Settings& settings = settings_;
+  TableOutput table(files_, outputFile_, settings);
+  CellTexts cells(settings, emission_);
+  RecordLoop loop(files_, libraryFile_, settings, table, cells);
+
+  table.WriteConfiguredLines(settings.headerLineCount, settings.headerLines);
+  std::uint16_t recordsRead = loop.ConvertRecords(recordCount);
+  table.WriteConfiguredLines(settings.footerLineCount, settings.footerLines);
+
+  if (recordsRead < recordCount) {
+    Say(machine_.diagnostics, "library file '" + std::string(names_.libraryName.view()) +
+                                  "' ends after " + std::to_string(recordsRead) + " of " +
+                                  std::to_string(recordCount) + " records");
+    status_ = kFailedRun;
+  }
+}
+
+void Run::CloseFiles() {
+  // A write error stays in the output file's record until the close
+  // replaces it, so it is taken before the close and the close's own after.
+  std::uint16_t writeError = outputFile_.error;
+  bool failed = false;
+  files_.CloseFile(outputFile_, failed);
+  std::uint16_t error = writeError != 0 ? writeError : outputFile_.error;
+  if (error != 0) {
+    std::string_view action = writeError != 0 ? "cannot write" : "cannot close";
+    Say(machine_.diagnostics,
+        FileFailure(action, "output file", names_.outputName.view(), dosCalls_, error));
+    status_ = kFailedRun;
+  }
+  // The library was only read; how its close went changes nothing in the table.
+  files_.CloseFile(libraryFile_, failed);
+}
+
+int RunConversion(Machine& machine) {
+  Run run(machine);
+  return run.RunConversion();
+}
+
+}  // namespace dravolin

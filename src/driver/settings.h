@@ -1,0 +1,83 @@
+// Everything the configuration and layout files say, and the file names of
+// the run. Filled once before the library is opened, then read through a
+// const reference by the record loop, the table output and the cell texts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "support/text.h"
+
+namespace dravolin {
+
+inline constexpr std::uint16_t kColumnNumbers = 37;    // column numbers 1 to 37
+inline constexpr std::uint16_t kMaxColumnCount = 37;   // entries of columnList
+inline constexpr std::uint16_t kMaxConfiguredLines = 10;
+
+using ColumnTitle = Text<20>;
+using LayoutLine = Text<80>;
+
+struct FileNames {
+  FileName configName;
+  FileName libraryName;
+  FileName outputName;
+  FileName layoutName;
+};
+
+struct Settings {
+  // Configuration file.
+  std::uint16_t outputMode = 0;
+  bool writeHeaderFooter = false;
+  std::uint16_t column9Mode = 0;
+  std::uint16_t column9Limit = 0;
+  std::uint16_t column9Width = 0;
+  std::uint16_t column12Width = 0;
+  std::uint16_t column30Width = 0;
+  std::uint16_t column13Width = 0;
+  bool keepTrailingBlanks = false;
+  bool column9CutAtSeparator = false;
+  bool column12CutAtSeparator = false;
+  bool column30CutAtSeparator = false;
+  std::uint16_t energyMarkMode = 0;
+  bool relationWords = false;
+  bool techniqueWords = false;
+  bool defectKindWords = false;
+  std::uint16_t treatmentStyle = 0;
+  std::uint16_t idSubValue = 0;
+  std::uint16_t idSubTest = 0;
+  Text<8> materialFilter;
+  std::uint16_t carrierFilter = 0;
+  std::uint16_t maxCode23 = 0;
+  std::uint16_t maxRelation = 0;
+  std::uint16_t minTechnique = 0;
+  std::uint16_t methodFilter = 0;
+  std::uint16_t defectKindSet = 0;
+  std::uint16_t treatmentsRequired = 0;
+  std::uint16_t treatmentsExcluded = 0;
+  double tauTemperature = 0.0;
+  double tmaxTimeConstant = 0.0;
+  bool titlesFromConfig = false;
+  // ColumnTitles[n] is the title of column number n; entry 0 stays empty.
+  std::array<ColumnTitle, kColumnNumbers + 1> ColumnTitles{};
+  std::uint16_t columnCount = 0;
+  // columnList[k] for k = 1 to columnCount; entry 0 is unused.
+  std::array<std::uint16_t, kMaxColumnCount + 1> columnList{};
+
+  // Layout file.
+  Text<20> separator;
+  std::uint16_t firstTableRows = 0;
+  std::uint16_t nextTableRows = 0;
+  bool rowRules = false;
+  bool columnRules = false;
+  bool repeatHeaderRow = false;
+  LayoutLine rowPrefix;
+  LayoutLine rowSuffix;
+  LayoutLine tableStartLine;
+  LayoutLine tableEndLine;
+  std::uint16_t headerLineCount = 0;
+  std::array<LayoutLine, kMaxConfiguredLines + 1> headerLines{};  // 1 to 10
+  std::uint16_t footerLineCount = 0;
+  std::array<LayoutLine, kMaxConfiguredLines + 1> footerLines{};  // 1 to 10
+};
+
+}  // namespace dravolin

@@ -1,0 +1,46 @@
+// The DOS file services beneath the program: open, create, close, seek,
+// read and write on 16-bit handles, with the outcome of each call as DOS
+// gives it (carry flag and AX) and device faults reported the way the
+// critical-error handler reports them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dravolin {
+
+// What a DOS call hands back: the carry flag (set on failure) and AX, which
+// holds the handle or byte count on success and the DOS error code on failure.
+struct DosResult {
+  bool carry = false;
+  std::uint16_t ax = 0;
+};
+
+// Each call may meet a device fault (a drive not ready, a write-protected
+// disk, a read or write fault); it then stores the critical-error number 0
+// to 12 in criticalError, as the critical-error handler does, and returns at
+// once without asking anybody anything.
+class Dos {
+ public:
+  virtual ~Dos() = default;
+
+  // name is 0-terminated. mode 0 opens for reading.
+  virtual DosResult Open(const char* name, std::uint8_t mode, std::int16_t& criticalError) = 0;
+  // Creates the file or cuts an existing one to length 0, open for writing.
+  virtual DosResult Create(const char* name, std::int16_t& criticalError) = 0;
+  virtual DosResult Close(std::uint16_t handle, std::int16_t& criticalError) = 0;
+  // Moves to the position high * 65536 + low from the start of the file.
+  virtual DosResult Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
+                         std::int16_t& criticalError) = 0;
+  // AX is the number of bytes moved; 0 at the end of a file.
+  virtual DosResult Read(std::uint16_t handle, char* buffer, std::uint16_t n,
+                         std::int16_t& criticalError) = 0;
+  virtual DosResult Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
+                          std::int16_t& criticalError) = 0;
+
+  // The system's own words for the last failed call ("No such file or
+  // directory"), kept for the one-line messages; empty when there are none.
+  virtual std::string LastErrorText() const = 0;
+};
+
+}  // namespace dravolin

@@ -1,0 +1,21 @@
+// The command line split into parameter slots of 80 characters.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/command_tail.h"
+#include "support/text.h"
+
+namespace dravolin {
+
+using ParameterSlot = Text<80>;
+
+// The tail, at most 80 characters, leading controls and blanks replaced by
+// one blank, trailing ones removed.
+void GetCommandLine(const CommandTail& tail, std::span<char> text);
+// The last slot takes the whole rest of the line, separators in front included.
+void GetParameters(const CommandTail& tail, bool keepSeparator, std::uint16_t& count,
+                   std::span<ParameterSlot> slots);
+
+}  // namespace dravolin

@@ -1,0 +1,64 @@
+// One thin operation per DOS file service, each turning the outcome of the
+// call into the program's error code: 0, the DOS error code of a failed
+// call, or 30 + the critical-error number after a device fault. Also the
+// 32-bit position arithmetic on 16-bit words and the bit and byte operations.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/break_key.h"
+#include "platform/dos.h"
+
+namespace dravolin {
+
+class DosCalls {
+ public:
+  // The break key is looked at before every call, when no call is in progress.
+  DosCalls(Dos& dos, BreakKey& breakKey);
+
+  // -1 before every call; the device-fault path stores 0 to 12 in it.
+  std::int16_t CriticalErrorNumber = -1;
+
+  // The name reaches DOS as at most 79 characters followed by a 0.
+  void DosOpen(std::uint16_t& handle, std::string_view name, std::uint16_t mode,
+               std::uint16_t& error);
+  void DosCreate(std::uint16_t& handle, std::string_view name, std::uint16_t& error);
+  void DosClose(std::uint16_t handle, std::uint16_t& error);
+  void DosSeek(std::uint16_t handle, std::uint16_t high, std::uint16_t low, std::uint16_t& error);
+  void DosRead(std::uint16_t handle, char* buffer, std::uint16_t n, std::uint16_t& count,
+               std::uint16_t& error);
+  void DosWrite(std::uint16_t handle, const char* buffer, std::uint16_t n, std::uint16_t& count,
+                std::uint16_t& error);
+
+  // The system's words for the last failed call, for messages.
+  std::string LastErrorText() const;
+  // A few words for a message about a failed call that left this code:
+  // ErrorCodeText, or the system's words for a code that has none of its own.
+  std::string DescribeError(std::uint16_t code) const;
+
+ private:
+  Dos& dos_;
+  BreakKey& breakKey_;
+};
+
+// What an error code means, in a few words for a message ("file not found").
+std::string ErrorCodeText(std::uint16_t code);
+
+void AddLong(std::uint16_t v, std::uint16_t& low, std::uint16_t& high);
+// The exact 32-bit product by repeated addition; b must not be 0.
+void MulLong(std::uint16_t a, std::uint16_t b, std::uint16_t& low, std::uint16_t& high);
+std::uint16_t LowByte(std::uint16_t w);
+std::uint16_t HighByte(std::uint16_t w);
+char ByteToChar(std::uint16_t w);
+void SetBit(std::uint16_t& w, std::uint16_t n);
+void ClearBit(std::uint16_t& w, std::uint16_t n);
+// Bit n of w; FALSE for n of 16 or more.
+bool TestBit(std::uint16_t w, std::uint16_t n);
+std::uint16_t AndWords(std::uint16_t a, std::uint16_t b);
+void FillWords(std::span<std::uint16_t> words, std::uint16_t value);
+void MoveBytes(const char* source, char* destination, std::uint16_t n);
+
+}  // namespace dravolin

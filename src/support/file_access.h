@@ -1,0 +1,52 @@
+// Files through file records: sticky error codes, an end flag, DOS text
+// lines with CR LF and the Ctrl-Z end mark, blocks, and numbers on lines.
+// No operation prints anything or stops the program.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "support/dos_calls.h"
+
+namespace dravolin {
+
+// A read or write that moved fewer bytes than asked; the end of a file shows so.
+inline constexpr std::uint16_t ShortTransfer = 29;
+
+struct FileRecord {
+  std::uint16_t handle = 0;
+  std::uint16_t error = 0;
+  bool atEnd = false;
+  bool writing = false;
+};
+
+class FileAccess {
+ public:
+  explicit FileAccess(DosCalls& dos);
+
+  // While TRUE, the number readers cut a configuration comment off the line.
+  bool StripComments = false;
+
+  void OpenFile(FileRecord& f, std::string_view name, bool& failed);
+  void CreateFile(FileRecord& f, std::string_view name, bool& failed);
+  // The close's result replaces the error, so an earlier one is forgotten.
+  void CloseFile(FileRecord& f, bool& failed);
+  bool FileExists(std::string_view name);
+  void ReadBlock(FileRecord& f, std::span<char> buffer);
+  void SkipBytes(FileRecord& f, std::uint16_t n);
+  void SeekRecord(FileRecord& f, std::uint16_t record, std::uint16_t size, std::uint16_t offset);
+  void ReadFixedText(FileRecord& f, std::span<char> text);
+  void ReadLine(FileRecord& f, std::span<char> text);
+  void ReadCardinalLine(FileRecord& f, std::uint16_t& n);
+  void ReadRealLine(FileRecord& f, double& x);
+  void SkipLines(FileRecord& f, std::uint16_t n);
+  void WriteLine(FileRecord& f, std::string_view text);
+
+  DosCalls& Calls() { return dos_; }
+
+ private:
+  DosCalls& dos_;
+};
+
+}  // namespace dravolin

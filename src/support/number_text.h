@@ -1,0 +1,23 @@
+// Conversions between numbers and their decimal text, exact to the last
+// digit: reals are built from their digits by repeated multiplication or
+// division by ten and written digit by digit with the program's rounding.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace dravolin {
+
+// n receives the value of the digits accepted before a fault when ok is FALSE.
+void TextToCard(std::string_view s, std::uint16_t& n, bool& ok);
+void CardToText(std::uint16_t v, std::span<char> s, std::uint16_t width);
+void IntToText(std::int16_t v, std::span<char> s, std::uint16_t width);
+// x stays 0.0 when ok is FALSE.
+void TextToReal(std::string_view s, double& x, bool& ok);
+// digits >= 0: fixed point with that many decimals; digits < 0: exponent form
+// with -digits decimals. s is empty and ok FALSE when x is not a finite
+// normal number or the text does not fit.
+void RealToText(double x, std::int16_t digits, std::uint16_t width, std::span<char> s, bool& ok);
+
+}  // namespace dravolin

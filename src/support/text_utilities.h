@@ -1,0 +1,47 @@
+// The program's own text utilities built on the primitives: joining,
+// upper-casing, blank removal, trimming, configuration comments, centring,
+// digit values and word splitting. None of them fails; results are cut.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "support/text.h"
+
+namespace dravolin {
+
+void Append(std::string_view source, std::span<char> destination);
+void Concat3(std::string_view first, std::string_view second, std::string_view third,
+             std::span<char> r);
+// The character at 1-based position pos; 0 for position 0 or beyond the capacity.
+char CharAt(std::uint16_t pos, std::span<const char> s);
+std::uint16_t CountChars(bool countAll, std::string_view s);
+bool Contains(std::string_view sub, std::span<const char> s);
+void UpperCase(std::span<char> s);
+void DeleteBlanks(std::span<char> s);
+void Normalize(std::string_view source, std::span<char> destination);
+bool SameNormalized(std::string_view a, std::string_view b);
+void ToAsciiz(std::string_view source, std::span<char> destination);
+void TrimRight(std::span<char> s);
+// Cuts a configuration comment (an asterisk after a blank) off s, then trims.
+void StripComment(std::span<char> s);
+void PadLeft(std::uint16_t width, char ch, std::span<char> s);
+void Align(std::uint16_t mode, std::uint16_t width, std::string_view source,
+           std::span<char> destination);
+void Center(std::uint16_t width, std::string_view source, std::span<char> destination);
+void CenterAfterFirstWord(std::uint16_t width, std::string_view source,
+                          std::span<char> destination);
+// Splits the first word off source; separators are blank, '/', ',', ';' and 0.
+// rest and source may be the same array.
+void SplitWord(bool keepSeparator, std::string_view source, std::span<char> rest,
+               std::span<char> word);
+void NumberText(std::int16_t v, std::span<char> s);
+std::uint16_t DigitValue(char ch);
+void MarkControls(bool markTrailingBlank, std::span<char> s);
+template <typename Action>
+void ForEachChar(std::string_view s, Action action) {
+  for (char ch : TextView(s)) action(ch);
+}
+
+}  // namespace dravolin
