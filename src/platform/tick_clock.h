@@ -2,6 +2,7 @@
 // counter holds the low 16 bits of the ticks, so it wraps from 65535 to 0.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace dravolin {
@@ -18,6 +19,9 @@ class TickClock {
 class MonotonicTickClock final : public TickClock {
  public:
   std::uint16_t ReadTickCounter() override;
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace dravolin

@@ -1,0 +1,324 @@
+// Tests of the cell texts, each through CellText on a record built from its
+// field texts: energies and their marks, the shortened free texts, the coded
+// columns in every style, the computed columns, the empty cells, escaping,
+// and the material selection behind the computed columns.
+#include "driver/cell_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "records/library_record.h"
+#include "records/vocabularies.h"
+#include "testing/report_fixture.h"
+
+namespace dravolin {
+namespace {
+
+class CellTextTest : public ::testing::Test {
+ public:
+  CellTextTest() {
+    raw.bytes.fill(' ');
+    Field(6, "GaAs").Field(7, "N");
+  }
+
+  // Writes a field's text at its place, cut to the field's length; the rest
+  // of the field keeps its blanks.
+  CellTextTest& Field(std::uint16_t field, std::string_view text) {
+    const FieldPlace place = FieldPlaceOf(field);
+    std::memset(&raw.bytes[place.offset], ' ', place.length);
+    std::memcpy(&raw.bytes[place.offset], text.data(),
+                std::min<std::size_t>(text.size(), place.length));
+    return *this;
+  }
+
+  std::string Cell(std::uint16_t column, std::uint16_t recordIndex = 1,
+                   std::uint16_t runningNumber = 1) {
+    DefectRecord rec;
+    DefectText txt;
+    DecodeDefectRecord(raw, rec);
+    MakeDefectText(rec, txt);
+    std::array<char, kCellLength> cell{};
+    cell.fill('#');  // what the previous cell left
+    cells.CellText(column, recordIndex, runningNumber, raw, rec, txt, cell);
+    return std::string(TextView(cell));
+  }
+
+  ReportFixture fixture;
+  Settings settings;
+  Emission emission{fixture.reports};
+  CellTexts cells{settings, emission};
+  LibraryRecord raw;
+};
+
+TEST_F(CellTextTest, EnergyMarks) {
+  Field(14, "0.43").Field(15, "0.1");
+  struct Case {
+    std::uint16_t markMode, carrierFilter;
+    const char* carrier;
+    const char* energy;  // column 14
+    const char* level;   // column 31
+  } cases[] = {
+      {0, 0, "N", "0.430", "0.330"},   {0, 0, "P", "0.430", "0.330"},
+      {1, 0, "n", "-0.430", "-0.330"}, {1, 0, "P", " 0.430", " 0.330"},
+      {1, 1, "N", "0.430", "0.330"},   {1, 2, "P", "0.430", "0.330"},
+      {2, 0, "N", "-0.430", "-0.330"}, {2, 0, "P", " 0.430", " 0.330"},
+      {2, 1, "N", "-0.430", "-0.330"}, {2, 2, "P", "0.430", "0.330"},
+  };
+  for (bool keep : {false, true}) {
+    settings.keepTrailingBlanks = keep;
+    for (const Case& c : cases) {
+      settings.energyMarkMode = c.markMode;
+      settings.carrierFilter = c.carrierFilter;
+      Field(7, c.carrier);
+      SCOPED_TRACE(testing::Message() << "mode " << c.markMode << " filter " << c.carrierFilter
+                                      << " carrier " << c.carrier << " keep " << keep);
+      EXPECT_EQ(Cell(14), c.energy);
+      EXPECT_EQ(Cell(31), c.level);
+    }
+  }
+}
+
+TEST_F(CellTextTest, EnergyEdges) {
+  settings.energyMarkMode = 2;
+  // A blank energy is decoded as 0.0.
+  EXPECT_EQ(Cell(14), "-0.000");
+  EXPECT_EQ(Cell(31), "-0.000");
+  // A marked negative level gets a second minus sign.
+  Field(14, "0.1").Field(15, "0.2");
+  EXPECT_EQ(Cell(31), "--0.100");
+  settings.energyMarkMode = 0;
+  EXPECT_EQ(Cell(31), "-0.100");
+  Field(14, "12.5");
+  EXPECT_EQ(Cell(14), "12.500");
+}
+
+TEST_F(CellTextTest, ShortenedTexts) {
+  const std::string longText = "alpha beta, gamma delta";
+  struct Case {
+    std::uint16_t column;
+    bool cut;
+    std::uint16_t width;
+    std::string text, expected;
+  } cases[] = {
+      {12, true, 10, longText, "alpha bet"},
+      {12, false, 10, longText, "alpha beta"},
+      {12, true, 10, "one;two;three and more", "one;tw"},
+      {12, true, 10, "no separator at all here", "no separator at all here"},
+      {12, true, 10, ",leading comma only", ",leading comma only"},
+      {12, true, 30, longText, longText},
+      {12, false, 23, longText, longText},
+      {12, false, 0, longText, ""},
+      {12, false, 600, longText, longText},
+      {30, true, 10, longText, "alpha bet"},
+      {30, false, 10, longText, "alpha beta"},
+      {30, true, 10, "one;two;three and more", "one;tw"},
+      {30, false, 512, std::string(240, 'z'), std::string(240, 'z')},
+      {9, true, 10, longText, "alpha bet"},
+      {9, false, 10, longText, "alpha beta"},
+      {9, true, 10, "a,b;c", "a,b;c"},
+      {13, false, 0, longText, ""},
+      {13, false, 5, longText, "alpha"},
+      {13, true, 5, longText, "alpha"},  // column 13 never looks for separators
+      {13, false, 100, longText, longText},
+  };
+  for (const Case& c : cases) {
+    settings.column9Mode = 0;
+    settings.column9CutAtSeparator = settings.column12CutAtSeparator =
+        settings.column30CutAtSeparator = c.cut;
+    settings.column9Width = settings.column12Width = settings.column30Width =
+        settings.column13Width = c.width;
+    Field(c.column, c.text);
+    EXPECT_EQ(Cell(c.column), c.expected)
+        << "column " << c.column << " cut " << c.cut << " width " << c.width << " " << c.text;
+  }
+}
+
+TEST_F(CellTextTest, ShorteningSeesTrailingBlanksWhenTheyAreKept) {
+  // Kept blanks make the stored text longer than the width, so the last
+  // separator decides; trimmed, the text fits as it is.
+  settings.column12CutAtSeparator = true;
+  settings.column12Width = 10;
+  Field(12, "ab,cd");
+  EXPECT_EQ(Cell(12), "ab,cd");
+  settings.keepTrailingBlanks = true;
+  EXPECT_EQ(Cell(12), "a");
+  settings.column12CutAtSeparator = false;
+  EXPECT_EQ(Cell(12), "ab,cd     ");
+  settings.column13Width = 30;
+  Field(13, "x");
+  EXPECT_EQ(Cell(13), "x" + std::string(26, ' '));
+}
+
+TEST_F(CellTextTest, Column9Modes) {
+  settings.column9Limit = 5;
+  struct Case {
+    std::uint16_t mode;
+    std::string_view text;
+    const char* expected;
+  } cases[] = {
+      {1, "Abcdef, Ghi (1988)", "Abcd."},
+      {2, "Abcdef, Ghi (1988)", "1988"},
+      {3, "Abcdef, Ghi (1988)", "Abcd. (1988)"},
+      // The stored blanks count: only a field ended early by a 0 byte can
+      // be as short as five characters, which are left alone.
+      {2, "ab(c)", "c"},
+      {2, std::string_view("ab(c)\0", 6), "ab(c)"},
+      {2, "ab(cd)", "cd"},
+      {1, "no comma at all", ""},
+  };
+  for (const Case& c : cases) {
+    settings.column9Mode = c.mode;
+    Field(9, c.text);
+    EXPECT_EQ(Cell(9), c.expected) << "mode " << c.mode << " " << c.text;
+  }
+}
+
+TEST_F(CellTextTest, CodedColumns) {
+  Field(24, "1").Field(25, "2").Field(27, "3");
+  struct Case {
+    std::uint16_t column;
+    bool words;
+    const char* expected;
+  } cases[] = {
+      {24, true, "main"}, {24, false, "1"},     {25, true, "DLTS"},
+      {25, false, "2"},   {27, true, "me-nme"}, {27, false, "3"},
+  };
+  for (const Case& c : cases) {
+    settings.relationWords = settings.techniqueWords = settings.defectKindWords = c.words;
+    EXPECT_EQ(Cell(c.column), c.expected) << "column " << c.column << " words " << c.words;
+  }
+  // A code outside the vocabulary: "?" as a word, the stored character as a code.
+  Field(25, "A");
+  settings.techniqueWords = true;
+  EXPECT_EQ(Cell(25), "?");
+  settings.techniqueWords = false;
+  EXPECT_EQ(Cell(25), "A");
+}
+
+TEST_F(CellTextTest, Treatments) {
+  struct Case {
+    const char* field;
+    std::uint16_t style;
+    bool keep;
+    const char* expected;
+  } cases[] = {
+      {" 517", 0, false, " 517"},  // bits 0, 2 and 9, as stored
+      {"517 ", 0, false, "517"},
+      {"517 ", 0, true, "517 "},
+      {" 517", 1, false, "UxHxxxxxxN"},
+      {"1023", 1, false, "UUHR0MRHSN"},
+      {"   0", 1, false, "xxxxxxxxxx"},
+      {" 517", 2, false, "unstab,heat,native"},
+      {" 517", 7, false, "unstab,heat,native"},
+      {"   0", 2, false, ""},  // the list of no treatment is one blank
+      {"   0", 2, true, " "},
+  };
+  for (const Case& c : cases) {
+    settings.treatmentStyle = c.style;
+    settings.keepTrailingBlanks = c.keep;
+    Field(29, c.field);
+    EXPECT_EQ(Cell(29), c.expected)
+        << "'" << c.field << "' style " << c.style << " keep " << c.keep;
+  }
+}
+
+TEST_F(CellTextTest, ComputedColumns) {
+  settings.tmaxTimeConstant = 1.0E-3;
+  settings.tauTemperature = 300.0;
+  Field(14, "0.5").Field(16, "1.0E-15");
+  // GaAs electrons, effective mass 0.068.
+  EXPECT_EQ(Cell(34), "340.3");
+  EXPECT_EQ(Cell(35), "1.26E-02");
+  // A cross-section given for mass 1 is converted to 0.068 without any report.
+  Field(18, "1.0");
+  EXPECT_EQ(Cell(34), "298.0");
+  EXPECT_EQ(Cell(35), "8.60E-04");
+  EXPECT_TRUE(fixture.machine.handlers.calls.empty());
+  // Only the second cross-section, another material, holes.
+  Field(6, "Si").Field(7, "P").Field(14, "0.43").Field(16, "").Field(17, ">2E-16").Field(18, "");
+  EXPECT_EQ(Cell(34), "289.8");
+  EXPECT_EQ(Cell(35), "5.14E-04");
+}
+
+TEST_F(CellTextTest, ComputedColumnsWithoutAValue) {
+  settings.tmaxTimeConstant = 1.0E-3;
+  settings.tauTemperature = 300.0;
+  // No cross-section, then no energy: both cells stay empty.
+  Field(14, "0.5");
+  EXPECT_EQ(Cell(34), "");
+  EXPECT_EQ(Cell(35), "");
+  Field(14, "").Field(16, "1.0E-15");
+  EXPECT_EQ(Cell(34), "");
+  EXPECT_EQ(Cell(35), "");
+  // No temperature found, no time constant computed.
+  Field(14, "0.5");
+  settings.tmaxTimeConstant = 1.0E-12;
+  settings.tauTemperature = 0.5;
+  EXPECT_EQ(Cell(34), "  0.0");
+  EXPECT_EQ(Cell(35), "0.00E+00");
+  // A time constant too large for a double has no text.
+  Field(14, "0.25").Field(16, "1.0E-300");
+  settings.tauTemperature = 10.0;
+  EXPECT_EQ(Cell(35), "");
+}
+
+TEST_F(CellTextTest, RecordNumbers) {
+  EXPECT_EQ(Cell(36, 7, 3), "   7");
+  EXPECT_EQ(Cell(37, 7, 3), "   3");
+  EXPECT_EQ(Cell(36, 12345, 65535), "12345");
+  EXPECT_EQ(Cell(37, 12345, 65535), "65535");
+}
+
+TEST_F(CellTextTest, EmptyColumnsAndTrimming) {
+  Field(3, "abc");
+  for (std::uint16_t column : {0, 38, 100}) EXPECT_EQ(Cell(column), "") << column;
+  EXPECT_EQ(Cell(3), "abc");
+  settings.keepTrailingBlanks = true;
+  EXPECT_EQ(Cell(3), "abc    ");
+}
+
+TEST_F(CellTextTest, Escaping) {
+  Field(9, "50% & a_b <x> |^ \"q\" $");
+  settings.column9Width = 50;
+  const char* escaped = "50\\% \\& a\\_b $<$x$>$ $|$$\\uparrow$ 'q' \\$";
+  for (std::uint16_t mode : {0, 1, 2, 3}) {
+    settings.outputMode = mode;
+    EXPECT_EQ(Cell(9), mode < 2 ? escaped : "50% & a_b <x> |^ \"q\" $") << "mode " << mode;
+  }
+}
+
+TEST_F(CellTextTest, MaterialSelection) {
+  struct Case {
+    const char* name;
+    double electronMass, holeMass;
+  } cases[] = {
+      {"GaAs", 0.068, 0.5},  {"gA As", 0.068, 0.5},  {"InP", 0.07, 0.4},
+      {" i n P", 0.07, 0.4}, {"ALGAAS", 0.068, 0.5}, {"Al Ga As", 0.068, 0.5},
+      {"Si", 1.08, 0.558},   {"", 1.08, 0.558},      {"GaAsP", 1.08, 0.558},
+  };
+  for (const Case& c : cases) {
+    emission.parameters = MaterialParameters{};
+    emission.parameters.electronMass = emission.parameters.holeMass = -1.0;
+    Field(6, c.name).Field(7, "p");
+    Cell(0);
+    const MaterialParameters& p = emission.parameters;
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(p.electronMass, c.electronMass);
+    EXPECT_EQ(p.holeMass, c.holeMass);
+    EXPECT_EQ(p.temperatureExponent, 2.0);
+    EXPECT_EQ(p.prefactorDivisor, 1.0);
+    EXPECT_EQ(p.carrier, 2);
+    // The look-up knows the record's own name as the current material.
+    bool found = false;
+    EXPECT_EQ(emission.MaterialConstant(Text<8>(FieldText(raw, 6)), 2, found), c.holeMass);
+    EXPECT_TRUE(found);
+  }
+}
+
+}  // namespace
+}  // namespace dravolin

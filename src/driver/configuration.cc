@@ -1,0 +1,224 @@
+// Reads the configuration file and the layout file, line by line at their
+// fixed line numbers, into the run's settings.
+#include "driver/configuration.h"
+
+#include <string>
+#include <string_view>
+
+#include "driver/diagnostics.h"
+#include "support/path_file.h"
+#include "support/text_utilities.h"
+
+namespace dravolin {
+namespace {
+
+// The refusal of a count that would run off one of the settings' lists.
+void SayTooMany(std::ostream& diagnostics, std::string_view what, std::string_view name,
+                std::uint16_t line, std::uint16_t value, std::string_view things,
+                std::uint16_t limit) {
+  std::string text;
+  text.append(what).append(" '").append(name).append("' line ").append(std::to_string(line));
+  text.append(": ").append(std::to_string(value)).append(" ").append(things);
+  text.append("; at most ").append(std::to_string(limit));
+  Say(diagnostics, text);
+}
+
+// Lines 4 and 5: a name of two characters or more replaces the one given
+// on the command line; a shorter text (a blank line, a lone letter, only a
+// comment) leaves that one in force.
+void ReadNameLine(FileAccess& files, FileRecord& f, FileName& name) {
+  Text<80> text;
+  ReadCommentFreeLine(files, f, text);
+  if (text.length() >= 2) name = FileName(text.view());
+}
+
+// Lines 1 to 75 + columnCount. FALSE when the column count is refused; the
+// line "Library file name : " is then not written.
+bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, FileNames& names,
+                            Settings& settings, std::ostream& diagnostics) {
+  files.SkipLines(f, 2);
+  ReadCommentFreeLine(files, f, names.layoutName);
+  ReadNameLine(files, f, names.libraryName);
+  ReadNameLine(files, f, names.outputName);
+
+  files.ReadCardinalLine(f, settings.outputMode);
+  ReadYesNo(files, f, settings.writeHeaderFooter);
+  files.ReadCardinalLine(f, settings.column9Mode);
+  files.ReadCardinalLine(f, settings.column9Limit);
+  files.ReadCardinalLine(f, settings.column9Width);
+  files.ReadCardinalLine(f, settings.column12Width);
+  files.ReadCardinalLine(f, settings.column30Width);
+  files.ReadCardinalLine(f, settings.column13Width);
+  ReadYesNo(files, f, settings.keepTrailingBlanks);
+  ReadYesNo(files, f, settings.column9CutAtSeparator);
+  ReadYesNo(files, f, settings.column12CutAtSeparator);
+  ReadYesNo(files, f, settings.column30CutAtSeparator);
+  files.ReadCardinalLine(f, settings.energyMarkMode);
+  ReadYesNo(files, f, settings.relationWords);
+  ReadYesNo(files, f, settings.techniqueWords);
+  ReadYesNo(files, f, settings.defectKindWords);
+  files.ReadCardinalLine(f, settings.treatmentStyle);
+  files.ReadCardinalLine(f, settings.idSubValue);
+  files.ReadCardinalLine(f, settings.idSubTest);
+  // The material is the first 8 characters as they stand: a comment that
+  // starts within them becomes part of the filter, the rest is dropped.
+  Text<8> material;
+  files.ReadLine(f, material);
+  Normalize(material.view(), settings.materialFilter);
+  files.ReadCardinalLine(f, settings.carrierFilter);
+  files.ReadCardinalLine(f, settings.maxCode23);
+  files.ReadCardinalLine(f, settings.maxRelation);
+  files.ReadCardinalLine(f, settings.minTechnique);
+  files.ReadCardinalLine(f, settings.methodFilter);
+  files.ReadCardinalLine(f, settings.defectKindSet);
+  files.ReadCardinalLine(f, settings.treatmentsRequired);
+  files.ReadCardinalLine(f, settings.treatmentsExcluded);
+  files.ReadRealLine(f, settings.tauTemperature);
+  files.ReadRealLine(f, settings.tmaxTimeConstant);
+
+  ReadYesNo(files, f, settings.titlesFromConfig);
+  if (settings.titlesFromConfig) {
+    // Verbatim: a comment on a title line is part of the title.
+    for (std::uint16_t n = 1; n <= kColumnNumbers; ++n) files.ReadLine(f, settings.ColumnTitles[n]);
+  } else {
+    // Columns 1 to 30 get the library's field names later; 33 stays empty.
+    files.SkipLines(f, kColumnNumbers);
+    settings.ColumnTitles[31] = ColumnTitle("Energy");
+    settings.ColumnTitles[32] = ColumnTitle("ID");
+    settings.ColumnTitles[34] = ColumnTitle("T-max");
+    settings.ColumnTitles[35] = ColumnTitle("tau");
+    settings.ColumnTitles[36] = ColumnTitle("Record");
+    settings.ColumnTitles[37] = ColumnTitle("Nr");
+  }
+
+  files.SkipLines(f, 1);
+  std::uint16_t columnCount = 0;
+  files.ReadCardinalLine(f, columnCount);
+  if (columnCount > kMaxColumnCount) {
+    SayTooMany(diagnostics, "configuration file", names.configName.view(), 75, columnCount,
+               "columns", kMaxColumnCount);
+    return false;
+  }
+  settings.columnCount = columnCount;
+  for (std::uint16_t k = 1; k <= columnCount; ++k)
+    files.ReadCardinalLine(f, settings.columnList[k]);
+
+  console.WriteString("Library file name : ");
+  console.WriteString(names.libraryName.view());
+  console.WriteLn();
+  return true;
+}
+
+// Reads count lines verbatim into lines[1..count], after refusing a count
+// above the ten lines there is room for.
+bool ReadConfiguredLines(FileAccess& files, FileRecord& f, const FileNames& names,
+                         std::uint16_t line, std::string_view things, std::uint16_t& count,
+                         std::array<LayoutLine, kMaxConfiguredLines + 1>& lines,
+                         std::ostream& diagnostics) {
+  std::uint16_t n = 0;
+  files.ReadCardinalLine(f, n);
+  if (n > kMaxConfiguredLines) {
+    SayTooMany(diagnostics, "layout file", names.layoutName.view(), line, n, things,
+               kMaxConfiguredLines);
+    return false;
+  }
+  count = n;
+  for (std::uint16_t i = 1; i <= n; ++i) files.ReadLine(f, lines[i]);
+  return true;
+}
+
+bool ReadLayoutLines(FileAccess& files, FileRecord& f, const FileNames& names, Settings& settings,
+                     std::ostream& diagnostics) {
+  files.SkipLines(f, 2);
+  ReadCommentFreeLine(files, f, settings.separator);
+  files.ReadCardinalLine(f, settings.firstTableRows);
+  files.ReadCardinalLine(f, settings.nextTableRows);
+  ReadYesNo(files, f, settings.rowRules);
+  ReadYesNo(files, f, settings.columnRules);
+  ReadYesNo(files, f, settings.repeatHeaderRow);
+  ReadCommentFreeLine(files, f, settings.rowPrefix);
+  ReadCommentFreeLine(files, f, settings.rowSuffix);
+  ReadCommentFreeLine(files, f, settings.tableStartLine);
+  ReadCommentFreeLine(files, f, settings.tableEndLine);
+  if (!ReadConfiguredLines(files, f, names, 13, "header lines", settings.headerLineCount,
+                           settings.headerLines, diagnostics)) {
+    return false;
+  }
+  const auto footerLine = static_cast<std::uint16_t>(14 + settings.headerLineCount);
+  if (!ReadConfiguredLines(files, f, names, footerLine, "footer lines", settings.footerLineCount,
+                           settings.footerLines, diagnostics)) {
+    return false;
+  }
+  ExtractSeparator(settings.separator);
+  return true;
+}
+
+}  // namespace
+
+void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Settings& settings,
+                       std::ostream& diagnostics, bool& failed) {
+  files.StripComments = true;
+  FileRecord f;
+  bool callFailed = false;
+  files.OpenFile(f, names.configName.view(), callFailed);
+  if (callFailed) {
+    Say(diagnostics, FileFailure("cannot open", "configuration file", names.configName.view(),
+                                 files.Calls(), f.error));
+    failed = true;
+  } else {
+    const bool accepted = ReadConfigurationLines(files, f, console, names, settings, diagnostics);
+    files.CloseFile(f, callFailed);
+    if (!accepted) {
+      failed = true;  // already said why; a close failure on top adds nothing
+    } else if (callFailed) {
+      Say(diagnostics, FileFailure("cannot close", "configuration file", names.configName.view(),
+                                   files.Calls(), f.error));
+      failed = true;
+    } else {
+      ReadLayout(files, names, settings, diagnostics, failed);
+    }
+  }
+  files.StripComments = false;
+  // Plain text has one table and no header or footer lines, whatever the
+  // layout file says.
+  if (settings.outputMode == 3) {
+    settings.firstTableRows = 10000;
+    settings.writeHeaderFooter = false;
+  }
+}
+
+void ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
+                std::ostream& diagnostics, bool& failed) {
+  FileRecord f;
+  bool callFailed = false;
+  files.OpenFile(f, names.layoutName.view(), callFailed);
+  if (callFailed) {
+    Say(diagnostics,
+        FileFailure("cannot open", "layout file", names.layoutName.view(), files.Calls(), f.error));
+    failed = true;
+    return;
+  }
+  const bool accepted = ReadLayoutLines(files, f, names, settings, diagnostics);
+  files.CloseFile(f, callFailed);
+  if (!accepted) {
+    failed = true;
+  } else if (callFailed) {
+    Say(diagnostics, FileFailure("cannot close", "layout file", names.layoutName.view(),
+                                 files.Calls(), f.error));
+    failed = true;
+  }
+}
+
+void ExtractSeparator(Text<20>& separator) {
+  const std::string_view text = separator.view();
+  const std::size_t open = text.find('<');
+  const std::size_t close = text.rfind('>');
+  // Also a single blank when every ">" stands before the first "<".
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+    separator = Text<20>(" ");
+    return;
+  }
+  separator = Text<20>(text.substr(open + 1, close - open - 1));
+}
+
+}  // namespace dravolin

@@ -1,0 +1,30 @@
+// The configuration file and the layout file: two positional text files,
+// read once before the library is opened, that fill the run's settings.
+#pragma once
+
+#include <ostream>
+
+#include "driver/settings.h"
+#include "support/console.h"
+#include "support/file_access.h"
+#include "support/text.h"
+
+namespace dravolin {
+
+// Reads the configuration file names.configName and then, unless something
+// failed, the layout file names.layoutName; writes the console line
+// "Library file name : " + libraryName. StripComments is TRUE exactly while it
+// runs. failed := TRUE when a file cannot be opened or closed, or a count is
+// refused; then one line on diagnostics.
+void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Settings& settings,
+                       std::ostream& diagnostics, bool& failed);
+
+// Reads the layout file names.layoutName into the layout settings.
+void ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
+                std::ostream& diagnostics, bool& failed);
+
+// Reduces the separator line as read to the text between its first "<" and
+// its last ">"; a single blank when there is no such pair.
+void ExtractSeparator(Text<20>& separator);
+
+}  // namespace dravolin

@@ -1,0 +1,326 @@
+// The whole run on a machine of fakes: the console lines, the exit status,
+// the one-line messages, the table breaks and the selection.
+#include "driver/run.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/fake_machine.h"
+#include "testing/library_image.h"
+
+namespace dravolin {
+namespace {
+
+// A positional file: line n holds lines[n], every other line up to `last` is empty.
+std::string PositionalFile(const std::map<int, std::string>& lines, int last) {
+  std::string text;
+  for (int n = 1; n <= last; ++n) {
+    auto it = lines.find(n);
+    if (it != lines.end()) text += it->second;
+    text += "\r\n";
+  }
+  return text;
+}
+
+struct RunFixture {
+  FakeMachine fake;
+  std::map<int, std::string> config = {
+      {3, "T.LAY"},   {4, "LIB.DBF"}, {5, "OUT.TEX"}, {6, "1"},     {7, "N"},
+      {24, "0"},      {25, "ALL"},    {26, "0"},      {27, "255"},  {28, "255"},
+      {29, "0"},      {30, "0"},      {31, "65535"},  {32, "65535"}, {33, "0"},
+      {34, "300"},    {35, "0.01"},   {36, "N"},      {75, "1"},    {76, "36"},
+  };
+  std::map<int, std::string> layout = {
+      {3, "<|>"}, {4, "40"}, {5, "40"}, {6, "N"}, {7, "Y"}, {8, "Y"}, {13, "0"}, {14, "0"},
+  };
+
+  explicit RunFixture(std::string tail = "") : fake(std::move(tail)) {}
+
+  void Columns(const std::vector<int>& columns) {
+    config[75] = std::to_string(columns.size());
+    for (size_t k = 0; k < columns.size(); ++k) config[76 + static_cast<int>(k)] = std::to_string(columns[k]);
+  }
+
+  int Run(const std::vector<LibraryRecord>& records, std::int64_t recordCount = -1) {
+    int last = 75;
+    for (const auto& [line, text] : config) last = std::max(last, line);
+    fake.dos.files["DRAVOLIN.CON"] = PositionalFile(config, last);
+    fake.dos.files["T.LAY"] = PositionalFile(layout, 14);
+    fake.dos.files["LIB.DBF"] = LibraryFile(records, recordCount);
+    return RunConversion(fake.machine);
+  }
+
+  std::string Output() { return fake.dos.files["OUT.TEX"]; }
+  std::string Row(int row) { return fake.video.Row(row); }
+};
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::vector<LibraryRecord> NumberedRecords(int count) {
+  std::vector<LibraryRecord> records;
+  for (int i = 1; i <= count; ++i) {
+    records.push_back(MakeRecord({{2, std::to_string(i)}, {6, "Si"}, {7, "N"}, {27, "0"}}));
+  }
+  return records;
+}
+
+TEST(Run, CompleteRunShowsFourLinesAndEndsWithStatusZero) {
+  RunFixture run;
+  EXPECT_EQ(run.Run(NumberedRecords(2)), 0);
+  EXPECT_EQ(Trimmed(run.Row(1)), "Dravolin, Version 4.0, 06.05.1997, Zelwarnik");
+  EXPECT_EQ(Trimmed(run.Row(2)), "Config  file name : DRAVOLIN.CON");
+  EXPECT_EQ(Trimmed(run.Row(3)), "Library file name : LIB.DBF");
+  EXPECT_EQ(Trimmed(run.Row(4)), "Output  file name : OUT.TEX");
+  EXPECT_EQ(Trimmed(run.Row(5)), "");
+  EXPECT_TRUE(run.fake.video.CursorVisible());
+  EXPECT_EQ(run.fake.diagnostics.str(), "");
+  EXPECT_EQ(run.Output(),
+            "\\begin{tabular}{|r|}\\hline\r\n"
+            " Record \\\\ \\hline\\hline\r\n"
+            "    1 \\\\\r\n"
+            "    2 \\\\\r\n"
+            " \\hline\r\n"
+            "\\end{tabular}\r\n"
+            "\r\n");
+  EXPECT_EQ(run.fake.dos.OpenHandleCount(), 0u);
+}
+
+TEST(Run, HelpTextOpensNoFile) {
+  for (std::string tail : {" ?", " /?"}) {
+    RunFixture run(tail);
+    EXPECT_EQ(RunConversion(run.fake.machine), 0) << tail;
+    EXPECT_EQ(Trimmed(run.Row(2)), "This program converts the DBASE-library in a TEX-file") << tail;
+    EXPECT_EQ(Trimmed(run.Row(10)), "the possibilities for the configuration") << tail;
+    EXPECT_EQ(Trimmed(run.Row(11)), "") << tail;
+    EXPECT_TRUE(run.fake.dos.log.empty()) << tail;
+    EXPECT_TRUE(run.fake.video.CursorVisible()) << tail;
+  }
+}
+
+TEST(Run, ConfigurationNameFromTheCommandLine) {
+  struct Case {
+    std::string tail;
+    std::string shown;
+  } cases[] = {
+      {"", "DRAVOLIN.CON"},
+      {" x", "DRAVOLIN.CON"},     // one character counts as missing
+      {" -?", "-?"},              // a file name, not the help text
+      {" MY.CON", "MY.CON"},
+  };
+  for (const Case& c : cases) {
+    RunFixture run(c.tail);
+    EXPECT_EQ(RunConversion(run.fake.machine), 1) << c.tail;  // no such file in the fake
+    EXPECT_EQ(Trimmed(run.Row(2)), "Config  file name : " + c.shown) << c.tail;
+    EXPECT_EQ(Trimmed(run.Row(3)), "") << c.tail;
+    EXPECT_EQ(run.fake.diagnostics.str(),
+              "dravolin: cannot open configuration file '" + c.shown + "': file not found\n")
+        << c.tail;
+  }
+}
+
+TEST(Run, NamesFromTheCommandLineAndTheConfiguration) {
+  RunFixture run(" DRAVOLIN.CON OTHER.DBF OTHER.TEX");
+  run.config[4] = "x";  // one character: the command line's name stays
+  run.config[5] = "";
+  run.fake.dos.files["OTHER.DBF"] = LibraryFile(NumberedRecords(1));
+  EXPECT_EQ(run.Run({}), 0);
+  EXPECT_EQ(Trimmed(run.Row(3)), "Library file name : OTHER.DBF");
+  // The third parameter is the rest of the line, the blank in front included.
+  EXPECT_EQ(Trimmed(run.Row(4)), "Output  file name :  OTHER.TEX");
+  // Blanks around a name are no part of it: the file is OTHER.TEX.
+  EXPECT_EQ(run.fake.dos.files.count("OTHER.TEX"), 1u);
+
+  RunFixture replaced(" DRAVOLIN.CON OTHER.DBF OTHER.TEX");
+  EXPECT_EQ(replaced.Run(NumberedRecords(1)), 0);
+  EXPECT_EQ(Trimmed(replaced.Row(3)), "Library file name : LIB.DBF");
+  EXPECT_EQ(Trimmed(replaced.Row(4)), "Output  file name : OUT.TEX");
+}
+
+TEST(Run, MissingLibraryStopsAfterTheLibraryLine) {
+  RunFixture run;
+  run.config[4] = "NONE.DBF";
+  EXPECT_EQ(run.Run({}), 1);
+  EXPECT_EQ(Trimmed(run.Row(3)), "Library file name : NONE.DBF");
+  EXPECT_EQ(Trimmed(run.Row(4)), "");
+  EXPECT_EQ(run.fake.dos.files.count("OUT.TEX"), 0u);
+  EXPECT_EQ(run.fake.diagnostics.str(),
+            "dravolin: cannot open library file 'NONE.DBF': file not found\n");
+  EXPECT_TRUE(run.fake.video.CursorVisible());
+}
+
+TEST(Run, OutputThatCannotBeCreated) {
+  RunFixture run;
+  run.fake.dos.writeProtected = true;
+  EXPECT_EQ(run.Run(NumberedRecords(1)), 1);
+  EXPECT_EQ(Trimmed(run.Row(3)), "Library file name : LIB.DBF");
+  EXPECT_EQ(Trimmed(run.Row(4)), "");
+  EXPECT_EQ(run.fake.diagnostics.str().rfind("dravolin: cannot create output file 'OUT.TEX': ", 0), 0u)
+      << run.fake.diagnostics.str();
+}
+
+TEST(Run, OutputThatCannotBeWrittenCompletely) {
+  RunFixture run;
+  run.fake.dos.diskSpace = 40;
+  EXPECT_EQ(run.Run(NumberedRecords(5)), 1);
+  EXPECT_EQ(Trimmed(run.Row(4)), "Output  file name : OUT.TEX");
+  EXPECT_EQ(run.fake.diagnostics.str().rfind("dravolin: cannot write output file 'OUT.TEX': ", 0), 0u)
+      << run.fake.diagnostics.str();
+}
+
+TEST(Run, ShortLibraryEndsTheTableAndSaysSo) {
+  RunFixture run;
+  EXPECT_EQ(run.Run(NumberedRecords(3), 5), 1);
+  EXPECT_EQ(run.Output(),
+            "\\begin{tabular}{|r|}\\hline\r\n"
+            " Record \\\\ \\hline\\hline\r\n"
+            "    1 \\\\\r\n"
+            "    2 \\\\\r\n"
+            "    3 \\\\\r\n"
+            " \\hline\r\n"
+            "\\end{tabular}\r\n"
+            "\r\n");
+  EXPECT_EQ(Trimmed(run.Row(4)), "Output  file name : OUT.TEX");
+  EXPECT_EQ(run.fake.diagnostics.str(), "dravolin: library file 'LIB.DBF' ends after 3 of 5 records\n");
+}
+
+// Data rows of each table, in order, in mode 1 with one column.
+std::vector<int> DataRowsPerTable(const std::string& output, std::vector<bool>* headerRows = nullptr) {
+  std::vector<int> tables;
+  size_t at = 0;
+  while ((at = output.find("\\begin{tabular}", at)) != std::string::npos) {
+    size_t end = output.find("\\end{tabular}", at);
+    std::string table = output.substr(at, end - at);
+    int rows = 0;
+    bool header = table.find("\\hline\\hline") != std::string::npos;
+    size_t line = 0;
+    while ((line = table.find(" \\\\\r\n", line)) != std::string::npos) {
+      ++rows;
+      ++line;
+    }
+    tables.push_back(rows);
+    if (headerRows) headerRows->push_back(header);
+    at = end;
+  }
+  return tables;
+}
+
+TEST(Run, TableBreaks) {
+  struct Case {
+    const char* first;
+    const char* next;
+    const char* repeat;
+    int records;
+    std::vector<int> rows;
+    std::vector<bool> headers;
+  } cases[] = {
+      {"40", "40", "Y", 100, {39, 39, 22}, {true, true, true}},
+      {"40", "40", "N", 100, {39, 40, 21}, {true, false, false}},
+      // The last record fills the table: a last table with no rows follows.
+      {"40", "40", "Y", 39, {39, 0}, {true, true}},
+      // Limits 0 and 1: the first table ends after the first record.
+      {"0", "3", "Y", 5, {1, 2, 2, 0}, {true, true, true, true}},
+      {"1", "3", "N", 4, {1, 3, 0}, {true, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << "/" << c.next << "/" << c.repeat << " x" << c.records);
+    RunFixture run;
+    run.layout[4] = c.first;
+    run.layout[5] = c.next;
+    run.layout[8] = c.repeat;
+    ASSERT_EQ(run.Run(NumberedRecords(c.records)), 0);
+    std::vector<bool> headers;
+    EXPECT_EQ(DataRowsPerTable(run.Output(), &headers), c.rows);
+    EXPECT_EQ(headers, c.headers);
+  }
+}
+
+TEST(Run, DeletedRecordsCountInTheRecordNumberOnly) {
+  RunFixture run;
+  run.Columns({36, 37});
+  std::vector<LibraryRecord> records = NumberedRecords(4);
+  records[1].bytes[0] = '*';
+  ASSERT_EQ(run.Run(records), 0);
+  EXPECT_NE(run.Output().find("    1 &    1 \\\\\r\n    3 &    2 \\\\\r\n    4 &    3 \\\\\r\n"),
+            std::string::npos)
+      << run.Output();
+}
+
+TEST(Run, ColumnCountZeroGivesBareRows) {
+  RunFixture run;
+  run.Columns({});
+  ASSERT_EQ(run.Run(NumberedRecords(1)), 0);
+  EXPECT_EQ(run.Output(),
+            "\\begin{tabular}{||}\\hline\r\n"
+            "  \\\\ \\hline\\hline\r\n"
+            "  \\\\\r\n"
+            " \\hline\r\n"
+            "\\end{tabular}\r\n"
+            "\r\n");
+}
+
+// One record against one changed setting: selected or not.
+TEST(Run, SelectionTests) {
+  struct Case {
+    const char* what;
+    std::map<int, std::string> settings;
+    std::vector<std::pair<std::uint16_t, std::string_view>> fields;
+    bool selected;
+  } cases[] = {
+      {"nothing asked", {}, {}, true},
+      {"id test off", {{23, "5"}, {24, "0"}}, {{1, "7"}}, true},
+      {"id test 1, field 1 zero", {{23, "5"}, {24, "1"}}, {{1, "0"}}, true},
+      {"id test 1, other value", {{23, "5"}, {24, "1"}}, {{1, "7"}}, false},
+      {"id test 1, same value", {{23, "5"}, {24, "1"}}, {{1, "5"}}, true},
+      {"id test 2, field 1 zero", {{23, "5"}, {24, "2"}}, {{1, "0"}}, false},
+      {"electrons only, electron", {{26, "1"}}, {{7, "n"}}, true},
+      {"electrons only, hole", {{26, "1"}}, {{7, "P"}}, false},
+      {"holes only, hole", {{26, "2"}}, {{7, "P"}}, true},
+      {"carrier 3", {{26, "3"}}, {{7, "P"}}, false},
+      {"material GAAS, G a A s", {{25, "GaAs"}}, {{6, "G a A s"}}, true},
+      {"material GAAS, gaas", {{25, "gaas     * note"}}, {{6, "  gaas"}}, true},
+      {"material GAAS, InP", {{25, "GaAs"}}, {{6, "InP"}}, false},
+      {"material A L L", {{25, "A L L"}}, {{6, "InP"}}, true},
+      {"asterisk in column 6", {{25, "GaAs *x"}}, {{6, "GaAs"}}, false},
+      {"field 23 above the limit", {{27, "3"}}, {{23, "4"}}, false},
+      {"field 23 at the limit", {{27, "3"}}, {{23, "3"}}, true},
+      {"relation above the limit", {{28, "2"}}, {{24, "3"}}, false},
+      {"technique below the limit", {{29, "2"}}, {{25, "1"}}, false},
+      {"technique at the limit", {{29, "2"}}, {{25, "2"}}, true},
+      {"method required", {{30, "4"}}, {{26, "4"}}, true},
+      {"method other", {{30, "4"}}, {{26, "3"}}, false},
+      {"defect kind not in the set", {{31, "5"}}, {{27, "1"}}, false},
+      {"defect kind in the set", {{31, "5"}}, {{27, "2"}}, true},
+      {"defect kind set 0", {{31, "0"}}, {{27, "0"}}, false},
+      {"defect kind letter", {{31, "65535"}}, {{27, "A"}}, true},
+      {"defect kind 16 or more", {{31, "65535"}}, {{27, "G"}}, false},
+      {"treatments: bit of the number required", {{32, "8"}}, {{29, "3"}}, true},
+      {"treatments: bit of the number missing", {{32, "8"}}, {{29, "2"}}, false},
+      {"treatments: 16 or more never required", {{32, "65535"}}, {{29, "16"}}, false},
+      {"treatments: bit of the number excluded", {{33, "4"}}, {{29, "2"}}, false},
+      {"treatments: other bit excluded", {{33, "4"}}, {{29, "3"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFixture run;
+    for (const auto& [line, value] : c.settings) run.config[line] = value;
+    LibraryRecord raw = MakeRecord({{6, "Si"}, {7, "N"}, {23, "0"}, {24, "1"}, {25, "2"},
+                                    {26, "0"}, {27, "0"}, {29, "0"}});
+    for (const auto& [field, text] : c.fields) {
+      FieldPlace place = FieldPlaceOf(field);
+      for (std::size_t i = 0; i < place.length; ++i) {
+        raw.bytes[place.offset + i] = i < text.size() ? text[i] : ' ';
+      }
+    }
+    ASSERT_EQ(run.Run({raw}), 0);
+    EXPECT_EQ(run.Output().find("    1 \\\\\r\n") != std::string::npos, c.selected) << run.Output();
+  }
+}
+
+}  // namespace
+}  // namespace dravolin

@@ -1,0 +1,76 @@
+// The DOS file services on POSIX files: DOS names translated to host paths,
+// handles of our own numbered from 5 as DOS numbers them, errno turned into
+// the DOS error codes and critical-error numbers a DOS user knows, and
+// buffered transfers that move exactly the bytes each call reports.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace dravolin {
+
+// errno of a failed call as DOS would report it: file not found 2, path not
+// found 3, too many open files 4, access denied 5, invalid handle 6, not
+// enough memory 8, general failure 31 for the rest; device faults become
+// critical errors (read-only file system: write-protected disk 0, I/O error:
+// write fault 10 or read fault 11, missing device: drive not ready 2).
+class PosixDos final : public Dos {
+ public:
+  PosixDos() = default;
+  PosixDos(const PosixDos&) = delete;
+  PosixDos& operator=(const PosixDos&) = delete;
+  // Files still open are written out and closed, as DOS does at the end of a program.
+  ~PosixDos() override;
+
+  DosResult Open(const char* name, std::uint8_t mode, std::int16_t& criticalError) override;
+  DosResult Create(const char* name, std::int16_t& criticalError) override;
+  // Writes out what is buffered first; bytes that could not be written give
+  // carry with AX = 29, an I/O error the write-fault critical error.
+  DosResult Close(std::uint16_t handle, std::int16_t& criticalError) override;
+  DosResult Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
+                 std::int16_t& criticalError) override;
+  DosResult Read(std::uint16_t handle, char* buffer, std::uint16_t n,
+                 std::int16_t& criticalError) override;
+  // A full disk gives a short count, not an error, as on DOS.
+  DosResult Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
+                  std::int16_t& criticalError) override;
+  std::string LastErrorText() const override;
+
+ private:
+  struct OpenHandle {
+    int fd = -1;
+    bool canRead = true;
+    bool canWrite = true;
+    // Read-ahead: bytes [readPosition, readEnd) of readBuffer come next.
+    std::vector<char> readBuffer;
+    std::size_t readPosition = 0;
+    std::size_t readEnd = 0;
+    // Bytes written by calls that reported them, not yet given to the system.
+    std::vector<char> pending;
+  };
+
+  // What happened when buffered bytes were given to the system.
+  struct FlushOutcome {
+    bool complete = true;   // every byte was written
+    bool diskFull = false;  // the system took fewer bytes than given
+    int errorNumber = 0;    // errno of a write that failed otherwise
+  };
+
+  DosResult Fail(int errorNumber, bool writing, std::int16_t& criticalError,
+                 const std::string* path = nullptr);
+  FlushOutcome Flush(OpenHandle& file);
+  // Puts the file position back where the caller believes it is.
+  void DropReadAhead(OpenHandle& file);
+  std::uint16_t FreeHandle() const;
+  DosResult Register(int fd, bool canRead, bool canWrite);
+
+  std::map<std::uint16_t, OpenHandle> handles_;
+  std::string lastErrorText_;
+};
+
+}  // namespace dravolin

@@ -1,0 +1,99 @@
+// The emission physics behind the T-max and tau columns: the material
+// parameters of the current record, the emission time constant, the search
+// for the peak temperature, the choice of the cross-section and the
+// named-constant look-up that the choice uses.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "support/text.h"
+
+namespace dravolin {
+
+class ErrorReports;
+struct DefectRecord;
+
+// Entries of the look-up's name table, numbered from 1 (entry 0 is unused).
+inline constexpr std::uint16_t kMaterialNameCount = 8;
+// Constants of a material in the look-up, numbered from 1: 1 the electron
+// mass, 2 the hole mass.
+inline constexpr std::uint16_t kMaterialConstantCount = 2;
+
+struct MaterialParameters {
+  // Constants 1 and 2 of the current material, as ratios to the free
+  // electron mass. They start as the masses of an unlisted material.
+  double electronMass = 1.08;
+  double holeMass = 0.558;
+  // Power of T in the emission prefactor, and the divisor of the prefactor.
+  double temperatureExponent = 2.0;
+  double prefactorDivisor = 1.0;
+  // The carrier of the record being written: 1 electrons, 2 holes. Any
+  // other number takes the hole mass.
+  std::uint16_t carrier = 1;
+
+  // The named-constant look-up. materialNames[n] is the name of material
+  // number n; a material number of 0 or beyond the table names no entry.
+  std::array<Text<8>, kMaterialNameCount + 1> materialNames{};
+  std::uint16_t currentMaterial = 0;
+  std::uint16_t secondMaterial = 0;
+  // secondConstants[n] is constant number n of the second material.
+  std::array<double, kMaterialConstantCount + 1> secondConstants{};
+};
+
+class Emission {
+ public:
+  // Boltzmann constant, eV/K.
+  static constexpr double k = 8.617065E-5;
+  // Largest E / kT for which a time constant is computed.
+  static constexpr double tLimit = 300.0;
+  // 3k / m0 in m^2 s^-2 K^-1: the thermal velocity factor.
+  static constexpr double cV = 45466940.67897087;
+  // Effective density of states at 300 K for a mass ratio of 1, cm^-3.
+  static constexpr double cN = 2.5E19;
+  // Reference temperature of cN, K.
+  static constexpr double TRef = 300.0;
+  // Largest difference between a record's mass and the material's that is ignored.
+  static constexpr double massTolerance = 1.0E-4;
+  // Time constants at or below this count as no value: one unit in the last
+  // place below the double nearest to 1E-99.
+  static constexpr double tiny = std::bit_cast<double>(std::uint64_t{0x2B617F7D4ED8C33D});
+
+  explicit Emission(ErrorReports& reports);
+
+  MaterialParameters parameters;
+
+  // gamma * T^theta in cm^-2 s^-1 for the given carrier; 0.0 below 1 K.
+  double EmissionPrefactor(std::uint16_t carrier, double T) const;
+  // The emission time constant in s of a level E (eV) with cross-section
+  // sigma (cm^2) at T (K), for the current carrier; 0.0 ("not computed")
+  // when E / kT exceeds tLimit, T is below 1 K or sigma is 0.
+  double EmissionTime(double T, double E, double sigma) const;
+  // The lowest temperature (K) on the search grid at which the time constant
+  // has fallen to the window (s); 0.0 when the window is below tiny or no
+  // temperature up to 600 K is found.
+  double PeakTemperature(double window, double E, double sigma) const;
+  // 0 when the record's cross-section is valid, otherwise 1 when its second
+  // cross-section is, otherwise 2.
+  static std::uint16_t CrossSectionKind(const DefectRecord& rec);
+  // The cross-section the computations use: the record's cross-section,
+  // rescaled to the look-up's mass of its material and carrier when the
+  // record gives another mass; else its second cross-section; else the
+  // default. A material the look-up does not know is reported and its
+  // cross-section is used as it stands.
+  double EffectiveCrossSection(double defaultValue, const DefectRecord& rec);
+  // Constant number `number` of the named material. A name not in the
+  // look-up is reported (code 2 of "TremMate", the name as the report's
+  // text) and gives the second material's constant of that number.
+  double MaterialConstant(std::string_view name, std::uint16_t number);
+  // The same, and found := FALSE when the name was not in the look-up.
+  double MaterialConstant(std::string_view name, std::uint16_t number, bool& found);
+
+ private:
+  ErrorReports& reports_;
+};
+
+}  // namespace dravolin

@@ -1,0 +1,127 @@
+// The fixed layout of a library record and its decoding.
+#include "records/library_record.h"
+
+#include <bit>
+
+#include "support/number_text.h"
+#include "support/text_utilities.h"
+
+namespace dravolin {
+
+namespace {
+
+// Offsets and lengths of fields 1 to 30; entry 0 is unused. Bytes 480 to
+// 511 hold two further fields that the program never reads.
+constexpr std::array<FieldPlace, 31> kFieldPlaces = {{
+    {0, 0},     {1, 3},     {4, 4},     {8, 7},     {15, 8},    {23, 5},   {28, 8},
+    {36, 1},    {37, 1},    {38, 50},   {88, 8},    {96, 1},    {97, 40},  {137, 27},
+    {164, 5},   {169, 6},   {175, 9},   {184, 9},   {193, 9},   {202, 4},  {206, 7},
+    {213, 5},   {218, 9},   {227, 1},   {228, 1},   {229, 1},   {230, 1},  {231, 1},
+    {232, 4},   {236, 4},   {240, 240},
+}};
+
+// The smallest time constant a peak may have: one unit in the last place
+// below the double nearest to 1E-99.
+constexpr double kLeastTimeConstant = std::bit_cast<double>(std::uint64_t{0x2B617F7D4ED8C33D});
+
+constexpr double kLeastPeakTemperature = 2.0;
+
+std::uint16_t Number(std::string_view s) {
+  std::uint16_t n = 0;
+  bool ok = false;
+  TextToCard(s, n, ok);  // a bad field keeps whatever digits came first
+  return n;
+}
+
+void Real(std::string_view s, double& x, bool& ok) {
+  x = 0.0;
+  TextToReal(s, x, ok);
+}
+
+// A mark *, < or > in the first position is shown with the field's text but
+// is no part of the number.
+void MarkedReal(std::string_view s, double& x, bool& ok) {
+  std::array<char, 9> copy{};
+  std::size_t n = s.size() < copy.size() ? s.size() : copy.size();
+  for (std::size_t i = 0; i < n; ++i) copy[i] = s[i];
+  if (n > 0 && (copy[0] == '*' || copy[0] == '<' || copy[0] == '>')) copy[0] = ' ';
+  Real(std::string_view(copy.data(), n), x, ok);
+}
+
+std::uint16_t Code(const LibraryRecord& raw, std::uint16_t field) {
+  return DigitValue(raw.bytes[kFieldPlaces[field].offset]);
+}
+
+}  // namespace
+
+FieldPlace FieldPlaceOf(std::uint16_t field) {
+  if (field < 1 || field > 30) return {};
+  return kFieldPlaces[field];
+}
+
+std::string_view FieldText(const LibraryRecord& raw, std::uint16_t field) {
+  FieldPlace place = FieldPlaceOf(field);
+  return std::string_view(raw.bytes.data() + place.offset, place.length);
+}
+
+bool ReadLibraryRecord(FileAccess& files, FileRecord& f, LibraryRecord& raw, bool& inUse) {
+  files.ReadBlock(f, raw.bytes);
+  inUse = raw.bytes[0] != '*';
+  return f.error == 0;
+}
+
+void DecodeDefectRecord(const LibraryRecord& raw, DefectRecord& rec) {
+  rec.idSub = Number(FieldText(raw, 1));
+  rec.idMain = Number(FieldText(raw, 2));
+
+  // The material ends at its first 0 byte, blanks and all.
+  StrAssign(TextView(FieldText(raw, 6)), rec.material);
+
+  char carrier = FieldText(raw, 7)[0];
+  rec.carrier = (carrier == 'N' || carrier == 'n') ? 1 : 2;
+
+  rec.observation = Code(raw, 8);
+  rec.status = Code(raw, 11);
+  rec.code23 = Code(raw, 23);
+  rec.relation = Code(raw, 24);
+  rec.technique = Code(raw, 25);
+  rec.method = Code(raw, 26);
+  rec.defectKind = Code(raw, 27);
+
+  rec.number28 = Number(FieldText(raw, 28));
+  rec.treatmentBits = Number(FieldText(raw, 29));
+  for (std::uint16_t i = 0; i < rec.treatments.size(); ++i) {
+    rec.treatments[i] = ((rec.treatmentBits >> i) & 1U) != 0;
+  }
+
+  Real(FieldText(raw, 14), rec.energy, rec.energyValid);
+  MarkedReal(FieldText(raw, 16), rec.crossSection, rec.crossSectionValid);
+  MarkedReal(FieldText(raw, 17), rec.crossSection2, rec.crossSection2Valid);
+  MarkedReal(FieldText(raw, 18), rec.mass, rec.massValid);
+  Real(FieldText(raw, 19), rec.auxValue, rec.auxValid);
+  Real(FieldText(raw, 15), rec.energyCorrection, rec.correctionValid);
+
+  // A peak below 2 K is no peak, and its time constant is not looked at.
+  Real(FieldText(raw, 21), rec.peakTemperature, rec.peakValid);
+  if (rec.peakValid && rec.peakTemperature < kLeastPeakTemperature) rec.peakValid = false;
+  if (rec.peakValid) {
+    MarkedReal(FieldText(raw, 22), rec.peakTimeConstant, rec.peakValid);
+    if (rec.peakValid && rec.peakTimeConstant < kLeastTimeConstant) rec.peakValid = false;
+  } else {
+    rec.peakTimeConstant = 0.0;
+  }
+
+  // Field 20 holds two numbers of three characters around a separator that
+  // nobody looks at; the second keeps its old value when the first fails.
+  std::string_view pair = FieldText(raw, 20);
+  Real(pair.substr(0, 3), rec.pairFirst, rec.pairValid);
+  if (rec.pairValid) Real(pair.substr(4, 3), rec.pairSecond, rec.pairValid);
+
+  rec.levelEnergy = 0.0;
+  if (rec.energyValid) {
+    rec.levelEnergy = rec.energy;
+    if (rec.correctionValid) rec.levelEnergy = rec.energy - rec.energyCorrection;
+  }
+}
+
+}  // namespace dravolin

@@ -1,0 +1,153 @@
+// The vocabularies of the coded fields and the texts of the table columns.
+#include "records/vocabularies.h"
+
+#include <array>
+#include <string>
+
+#include "support/number_text.h"
+#include "support/text_utilities.h"
+
+namespace dravolin {
+
+namespace {
+
+// The word of code `code` in a vocabulary that lists codes 0 to N-1; codes
+// beyond it, letters and signs included, are unknown to every vocabulary.
+template <std::size_t N>
+std::string_view Word(const std::array<std::string_view, N>& words, std::uint16_t code) {
+  return code < N ? words[code] : std::string_view("?");
+}
+
+constexpr std::array<std::string_view, 4> kObservationWords = {"?", "normal", "both", "p+n inv"};
+constexpr std::array<std::string_view, 7> kStatusWords = {" ",        "no",      "yes", "user",
+                                                          "& prior.", "& group", "all"};
+constexpr std::array<std::string_view, 5> kRelationWords = {"?", "main", "other", "similiar",
+                                                            "same"};
+constexpr std::array<std::string_view, 5> kTechniqueWords = {"?", "unknown", "DLTS", "DLTFS",
+                                                             "DLTFS own"};
+constexpr std::array<std::string_view, 9> kMethodWords = {
+    "unknown",   "dir-vari", "dir-const", "tempscan", "isotherm",
+    "temp-calc", "dir-one",  "temp-one",  "iso-one"};
+constexpr std::array<std::string_view, 10> kDefectKindWords = {
+    "unknown", "metal", "me-int", "me-nme", "me-me", "me-Ns", "nme", "int", "nme-int", "n-i-Ns"};
+// Bits 1 and 4 never got a word of their own.
+constexpr std::array<std::string_view, 10> kTreatmentWords = {
+    "unstab", "?", "heat", "RTA", "?", "meta_R", "irrad", "H_pass", "stress", "native"};
+
+std::string_view CarrierLetter(std::uint16_t carrier) {
+  if (carrier == 1) return "n";
+  if (carrier == 2) return "p";
+  return "?";
+}
+
+// The record identifier "main-sub": blanks go wherever they stand, the main
+// number is filled with blanks in front and the sub number with zeros.
+void IdentifierText(const LibraryRecord& raw, std::span<char> out) {
+  Text<3> sub(FieldText(raw, 1));
+  DeleteBlanks(sub);
+  PadLeft(3, '0', sub);
+  Text<4> main(FieldText(raw, 2));
+  DeleteBlanks(main);
+  PadLeft(4, ' ', main);
+  Concat3(main, "-", sub, out);
+}
+
+}  // namespace
+
+void MakeDefectText(const DefectRecord& rec, DefectText& txt) {
+  txt.carrierLetter = Text<1>(CarrierLetter(rec.carrier));
+  txt.observationWord = Text<9>(Word(kObservationWords, rec.observation));
+  txt.statusWord = Text<9>(Word(kStatusWords, rec.status));
+  txt.relationWord = Text<8>(Word(kRelationWords, rec.relation));
+  txt.techniqueWord = Text<9>(Word(kTechniqueWords, rec.technique));
+  txt.methodWord = Text<9>(Word(kMethodWords, rec.method));
+  txt.defectKindWord = Text<7>(Word(kDefectKindWords, rec.defectKind));
+
+  // Each step is cut to the list's capacity, so cutting the whole list once
+  // at the end gives the same text.
+  txt.treatmentList = Text<46>();
+  for (std::size_t i = 0; i < rec.treatments.size(); ++i) {
+    if (!rec.treatments[i]) continue;
+    if (!txt.treatmentList.empty()) Append(",", txt.treatmentList);
+    Append(kTreatmentWords[i], txt.treatmentList);
+  }
+  if (txt.treatmentList.empty()) txt.treatmentList = Text<46>(" ");
+
+  bool ok = false;
+  txt.levelEnergyText = Text<5>();
+  RealToText(rec.levelEnergy, 3, 5, txt.levelEnergyText, ok);  // too wide or negative: empty
+}
+
+void ColumnText(std::uint16_t column, const LibraryRecord& raw, const DefectText& txt,
+                std::span<char> out) {
+  switch (column) {
+    case 7: StrAssign(txt.carrierLetter, out); return;
+    case 8: StrAssign(txt.observationWord, out); return;
+    case 10: DateText(FieldText(raw, 10), out); return;
+    case 11: StrAssign(txt.statusWord, out); return;
+    case 24: StrAssign(txt.relationWord, out); return;
+    case 25: StrAssign(txt.techniqueWord, out); return;
+    case 26: StrAssign(txt.methodWord, out); return;
+    case 27: StrAssign(txt.defectKindWord, out); return;
+    case 29: StrAssign(txt.treatmentList, out); return;
+    case 31: StrAssign(txt.levelEnergyText, out); return;
+    case 32: StrAssign(FieldText(raw, 16), out); return;
+    case 33: IdentifierText(raw, out); return;
+    default: break;
+  }
+  // Fields 1 to 30 without a word of their own, as stored; every other
+  // column number gives the empty text.
+  StrAssign(FieldText(raw, column), out);
+}
+
+void ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::string_view s,
+                 std::span<char> out) {
+  s = TextView(s);
+  Text<80> a;
+  Text<80> b;
+  std::size_t n = s.size();
+  if (n > 1) {
+    std::size_t comma = s.find(',');
+    if (mode % 2 == 1 && comma != std::string_view::npos) {
+      a = Text<80>(s.substr(0, comma));
+      if (a.length() > maxLength) {
+        // With no room at all there is no last character to turn into a point.
+        a = Text<80>(a.view().substr(0, maxLength));
+        if (maxLength > 0) a[maxLength - 1] = '.';
+      }
+      if (mode == 3) Append(" ", a);
+    }
+    if (mode > 1) {
+      std::size_t e = n;
+      bool found = false;
+      for (std::size_t i = n; i-- > 0;) {
+        if (s[i] == ')') e = i;
+        if (s[i] == '(') {
+          b = Text<80>(s.substr(i + 1, e - i - 1));
+          found = true;
+          break;
+        }
+      }
+      if (mode == 3 && found) {
+        std::string enclosed = "(";
+        enclosed.append(b.view()).append(")");
+        b = Text<80>(enclosed);
+      }
+    }
+  }
+  StrConcat(a, b, out);
+}
+
+void DateText(std::string_view source, std::span<char> text) {
+  source = TextView(source);
+  auto part = [source](std::size_t at, std::size_t n) {
+    return at < source.size() ? source.substr(at, n) : std::string_view();
+  };
+  // Day, month and year in that order; cutting once at the end gives the
+  // same text as cutting after each step.
+  std::string date;
+  date.append(part(6, 2)).append(".").append(part(4, 2)).append(".").append(part(0, 4));
+  StrAssign(date, text);
+}
+
+}  // namespace dravolin

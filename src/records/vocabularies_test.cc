@@ -1,0 +1,245 @@
+// Tests of the coded-field words, the column texts and the text shortening.
+#include "records/vocabularies.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/library_image.h"
+
+namespace dravolin {
+namespace {
+
+TEST(MakeDefectText, WordsOfEveryVocabulary) {
+  // Codes of carrier, observation, status, relation, technique, method and
+  // defect kind, and their words in that order.
+  struct Case {
+    std::uint16_t codes[7];
+    const char* words;
+  } cases[] = {
+      {{1, 0, 0, 0, 0, 0, 0}, "n|?| |?|?|unknown|unknown"},
+      {{2, 1, 1, 1, 1, 1, 1}, "p|normal|no|main|unknown|dir-vari|metal"},
+      {{0, 2, 2, 2, 2, 2, 2}, "?|both|yes|other|DLTS|dir-const|me-int"},
+      {{3, 3, 3, 3, 3, 3, 3}, "?|p+n inv|user|similiar|DLTFS|tempscan|me-nme"},
+      {{1, 4, 4, 4, 4, 4, 4}, "n|?|& prior.|same|DLTFS own|isotherm|me-me"},
+      {{1, 5, 5, 5, 5, 5, 5}, "n|?|& group|?|?|temp-calc|me-Ns"},
+      {{1, 6, 6, 6, 6, 6, 6}, "n|?|all|?|?|dir-one|nme"},
+      {{1, 7, 7, 7, 7, 7, 7}, "n|?|?|?|?|temp-one|int"},
+      {{1, 8, 8, 8, 8, 8, 8}, "n|?|?|?|?|iso-one|nme-int"},
+      {{1, 9, 9, 9, 9, 9, 9}, "n|?|?|?|?|?|n-i-Ns"},
+      // Letters (A is 10), the signs between digits and letters, and blank.
+      {{1, 10, 10, 10, 10, 10, 10}, "n|?|?|?|?|?|?"},
+      {{1, 254, 254, 254, 254, 254, 254}, "n|?|?|?|?|?|?"},
+      {{1, 255, 255, 255, 255, 255, 255}, "n|?|?|?|?|?|?"},
+  };
+  for (const Case& c : cases) {
+    DefectRecord rec;
+    rec.carrier = c.codes[0];
+    rec.observation = c.codes[1];
+    rec.status = c.codes[2];
+    rec.relation = c.codes[3];
+    rec.technique = c.codes[4];
+    rec.method = c.codes[5];
+    rec.defectKind = c.codes[6];
+    DefectText txt;
+    MakeDefectText(rec, txt);
+    std::string words = std::string(txt.carrierLetter.view()) + "|" +
+                        std::string(txt.observationWord.view()) + "|" +
+                        std::string(txt.statusWord.view()) + "|" +
+                        std::string(txt.relationWord.view()) + "|" +
+                        std::string(txt.techniqueWord.view()) + "|" +
+                        std::string(txt.methodWord.view()) + "|" +
+                        std::string(txt.defectKindWord.view());
+    EXPECT_EQ(words, c.words) << "code " << c.codes[1];
+  }
+}
+
+TEST(MakeDefectText, TreatmentListsAndLevelEnergy) {
+  struct Case {
+    std::uint16_t bits;
+    const char* list;
+  } lists[] = {
+      {0, " "},
+      {512, "native"},
+      {18, "?,?"},
+      {33, "unstab,meta_R"},
+      // Bits 0 to 8 fill the 46 characters; the word of bit 9 no longer fits.
+      {1023, "unstab,?,heat,RTA,?,meta_R,irrad,H_pass,stress"},
+      {1023 - 1 - 4, "?,RTA,?,meta_R,irrad,H_pass,stress,native"},
+  };
+  for (const Case& c : lists) {
+    DefectRecord rec;
+    for (std::size_t i = 0; i < 10; ++i) rec.treatments[i] = ((c.bits >> i) & 1U) != 0;
+    DefectText txt;
+    MakeDefectText(rec, txt);
+    EXPECT_EQ(txt.treatmentList.view(), c.list) << c.bits;
+  }
+
+  struct Level {
+    double levelEnergy;
+    const char* text;
+  } levels[] = {{0.825, "0.825"}, {0.0, "0.000"}, {9.9994, "9.999"},
+                {9.9995, ""},     {12.0, ""},     {-0.15, ""}};
+  for (const Level& c : levels) {
+    DefectRecord rec;
+    rec.levelEnergy = c.levelEnergy;
+    DefectText txt;
+    txt.levelEnergyText = Text<5>("junk!");
+    MakeDefectText(rec, txt);
+    EXPECT_EQ(txt.levelEnergyText.view(), c.text) << c.levelEnergy;
+  }
+}
+
+TEST(ColumnText, EveryColumnOfARecord) {
+  LibraryRecord raw = MakeRecord({
+      {1, "  7"},        {2, "1 2"},         {3, "EL2"},        {4, "ET1"},
+      {5, "0/+"},        {6, "GaAs"},        {7, "N"},          {8, "1"},
+      {9, "Martin, Mitonneau (1977)"},       {10, "19970506"},  {11, "2"},
+      {12, "antisite"},  {13, "LEC"},        {14, "0.825"},     {15, "0.066"},
+      {16, "<1.2E-13"},  {17, "*3E-16"},     {18, "0.068"},     {19, "0.30"},
+      {20, "300-400"},   {21, "381.9"},      {22, "2.0E-02"},   {23, "A"},
+      {24, "3"},         {25, "4"},          {26, "5"},         {27, "8"},
+      {28, "1977"},      {29, "1023"},       {30, "main trap"},
+  });
+  DefectRecord rec;
+  DecodeDefectRecord(raw, rec);
+  DefectText txt;
+  MakeDefectText(rec, txt);
+  const char* expected[40] = {
+      "",                                           // 0
+      "  7",                                        // 1
+      "1 2 ",                                       // 2
+      "EL2    ",                                    // 3
+      "ET1     ",                                   // 4
+      "0/+  ",                                      // 5
+      "GaAs    ",                                   // 6
+      "n",                                          // 7
+      "normal",                                     // 8
+      "Martin, Mitonneau (1977)                          ",  // 9
+      "06.05.1997",                                 // 10
+      "yes",                                        // 11
+      "antisite                                ",   // 12
+      "LEC                        ",                // 13
+      "0.825",                                      // 14
+      "0.066 ",                                     // 15
+      "<1.2E-13 ",                                  // 16
+      "*3E-16   ",                                  // 17
+      "0.068    ",                                  // 18
+      "0.30",                                       // 19
+      "300-400",                                    // 20
+      "381.9",                                      // 21
+      "2.0E-02  ",                                  // 22
+      "A",                                          // 23
+      "similiar",                                   // 24
+      "DLTFS own",                                  // 25
+      "temp-calc",                                  // 26
+      "nme-int",                                    // 27
+      "1977",                                       // 28
+      "unstab,?,heat,RTA,?,meta_R,irrad,H_pass,stress",  // 29
+      nullptr,                                      // 30: main trap and 231 blanks
+      "0.759",                                      // 31
+      "<1.2E-13 ",                                  // 32
+      "  12-007",                                   // 33
+      "", "", "", "", "", "",                       // 34 to 39
+  };
+  for (std::uint16_t column = 0; column < 40; ++column) {
+    Text<512> out("stale text");
+    ColumnText(column, raw, txt, out);
+    std::string want = expected[column] != nullptr ? expected[column]
+                                                   : "main trap" + std::string(231, ' ');
+    EXPECT_EQ(out.view(), want) << "column " << column;
+  }
+
+  // A small result array takes what fits.
+  Text<3> small;
+  ColumnText(9, raw, txt, small);
+  EXPECT_EQ(small.view(), "Mar");
+}
+
+TEST(ColumnText, IdentifierFillsInFront) {
+  struct Case {
+    const char* sub;
+    const char* main;
+    const char* identifier;
+  } cases[] = {
+      {"  7", "  12", "  12-007"},
+      {"7  ", "12  ", "  12-007"},
+      {" 7 ", "1 2 ", "  12-007"},  // blanks go wherever they stand
+      {"123", "4567", "4567-123"},
+      {"   ", "    ", "    -000"},
+  };
+  for (const Case& c : cases) {
+    LibraryRecord raw = MakeRecord({{1, c.sub}, {2, c.main}});
+    DefectText txt;
+    Text<20> out;
+    ColumnText(33, raw, txt, out);
+    EXPECT_EQ(out.view(), c.identifier) << "[" << c.sub << "] [" << c.main << "]";
+  }
+}
+
+TEST(DateText, DayMonthYear) {
+  struct Case {
+    std::string_view source;
+    const char* text;
+  } cases[] = {
+      {"19970506", "06.05.1997"},
+      {"        ", "  .  .    "},
+      {"", ".."},
+      {"2001", "..2001"},
+      {"199705", ".05.1997"},
+      {std::string_view("1997\0" "506", 8), "..1997"},
+  };
+  for (const Case& c : cases) {
+    Text<10> text("stale");
+    DateText(c.source, text);
+    EXPECT_EQ(text.view(), c.text) << "[" << c.source << "]";
+  }
+  Text<5> cut;
+  DateText("19970506", cut);
+  EXPECT_EQ(cut.view(), "06.05");
+}
+
+TEST(ShortenText, Modes) {
+  struct Case {
+    std::uint16_t mode;
+    std::uint16_t maxLength;
+    const char* s;
+    const char* out;
+  } cases[] = {
+      {1, 5, "Abcdef, Ghi (1988)", "Abcd."},
+      {2, 5, "Abcdef, Ghi (1988)", "1988"},
+      {3, 5, "Abcdef, Ghi (1988)", "Abcd. (1988)"},
+      {0, 5, "Abcdef, Ghi (1988)", ""},
+      // Texts of one character or none give nothing.
+      {1, 5, "a", ""},
+      {3, 5, "(", ""},
+      {3, 5, "", ""},
+      // A first part that fits is kept whole; mode 3 adds its blank even
+      // without a bracketed part.
+      {1, 5, "Abcde, x", "Abcde"},
+      {3, 10, "Lang, Logan", "Lang "},
+      {3, 10, ", Logan", " "},
+      {1, 5, "No comma (1988)", ""},
+      {3, 5, "No comma (1988)", "(1988)"},
+      // The last pair of brackets counts; an open one runs to the end.
+      {2, 5, "A (x) B (yz)", "yz"},
+      {2, 5, "A (x) B (1988", "1988"},
+      {2, 5, "A (x)) tail", "x"},
+      {2, 5, ")ab", ""},
+      {2, 5, "()", ""},
+      {3, 5, "A, B ()", "A ()"},
+      // With no room the first part is empty; mode 3 still adds the blank.
+      {1, 0, "Abc, d", ""},
+      {3, 0, "Abc, d (x)", " (x)"},
+      {1, 1, "Abc, d", "."},
+  };
+  for (const Case& c : cases) {
+    Text<200> out("stale");
+    ShortenText(c.mode, c.maxLength, c.s, out);
+    EXPECT_EQ(out.view(), c.out) << "mode " << c.mode << " max " << c.maxLength << " [" << c.s
+                                 << "]";
+  }
+}
+
+}  // namespace
+}  // namespace dravolin

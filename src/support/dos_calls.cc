@@ -1,0 +1,217 @@
+// The DOS calls, their error codes, and the word and bit operations.
+#include "support/dos_calls.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/run_time.h"
+#include "support/text.h"
+
+namespace dravolin {
+
+namespace {
+
+// The critical-error handler's number arrives as 0 to 12; the error code is that + 30.
+constexpr std::uint16_t kCriticalBase = 30;
+constexpr std::uint16_t kGeneralFailure = 31;
+
+// The name as DOS gets it: at most 79 characters and a 0.
+std::array<char, 80> DosName(std::string_view name) {
+  std::array<char, 80> area{};
+  name = TextView(name);
+  std::size_t n = name.size() < 79 ? name.size() : 79;
+  std::memcpy(area.data(), name.data(), n);
+  return area;
+}
+
+// A code's own words; empty for a code that has none.
+std::string_view OwnWords(std::uint16_t code) {
+  switch (code) {
+    case 0:
+      return "no error";
+    case 1:
+      return "invalid function";
+    case 2:
+      return "file not found";
+    case 3:
+      return "path not found";
+    case 4:
+      return "too many open files";
+    case 5:
+      return "access denied";
+    case 6:
+      return "invalid handle";
+    case 8:
+      return "not enough memory";
+    case 12:
+      return "invalid access code";
+    case 15:
+      return "invalid drive";
+    case 29:
+      return "end of file or disk full";
+    case 30:
+      return "write-protected disk";
+    // 31 is both DOS's general failure and critical error 1; this platform
+    // gives it for a failure DOS has no code for.
+    case 31:
+      return "general failure";
+    case 32:
+      return "drive not ready";
+    case 33:
+      return "unknown command";
+    case 34:
+      return "data error";
+    case 35:
+      return "bad request length";
+    case 36:
+      return "seek error";
+    case 37:
+      return "unknown media";
+    case 38:
+      return "sector not found";
+    case 39:
+      return "printer out of paper";
+    case 40:
+      return "write fault";
+    case 41:
+      return "read fault";
+    case 42:
+      return "general failure";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+DosCalls::DosCalls(Dos& dos, BreakKey& breakKey) : dos_(dos), breakKey_(breakKey) {}
+
+namespace {
+
+// Steps 3 and 4 of every call: AX on carry, 30 + the number after a device fault.
+std::uint16_t ErrorOf(const DosResult& result, std::int16_t criticalErrorNumber) {
+  if (criticalErrorNumber != -1) {
+    return static_cast<std::uint16_t>(kCriticalBase + criticalErrorNumber);
+  }
+  return result.carry ? result.ax : 0;
+}
+
+}  // namespace
+
+void DosCalls::DosOpen(std::uint16_t& handle, std::string_view name, std::uint16_t mode,
+                       std::uint16_t& error) {
+  std::array<char, 80> area = DosName(name);
+  CheckBreak(breakKey_);
+  CriticalErrorNumber = -1;
+  DosResult result =
+      dos_.Open(area.data(), static_cast<std::uint8_t>(mode & 0xFF), CriticalErrorNumber);
+  handle = result.ax;
+  error = ErrorOf(result, CriticalErrorNumber);
+}
+
+void DosCalls::DosCreate(std::uint16_t& handle, std::string_view name, std::uint16_t& error) {
+  std::array<char, 80> area = DosName(name);
+  CheckBreak(breakKey_);
+  CriticalErrorNumber = -1;
+  DosResult result = dos_.Create(area.data(), CriticalErrorNumber);
+  handle = result.ax;
+  error = ErrorOf(result, CriticalErrorNumber);
+}
+
+void DosCalls::DosClose(std::uint16_t handle, std::uint16_t& error) {
+  CheckBreak(breakKey_);
+  CriticalErrorNumber = -1;
+  DosResult result = dos_.Close(handle, CriticalErrorNumber);
+  error = ErrorOf(result, CriticalErrorNumber);
+}
+
+void DosCalls::DosSeek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
+                       std::uint16_t& error) {
+  CheckBreak(breakKey_);
+  CriticalErrorNumber = -1;
+  DosResult result = dos_.Seek(handle, high, low, CriticalErrorNumber);
+  error = ErrorOf(result, CriticalErrorNumber);
+}
+
+void DosCalls::DosRead(std::uint16_t handle, char* buffer, std::uint16_t n, std::uint16_t& count,
+                       std::uint16_t& error) {
+  CheckBreak(breakKey_);
+  CriticalErrorNumber = -1;
+  DosResult result = dos_.Read(handle, buffer, n, CriticalErrorNumber);
+  count = result.ax;
+  error = ErrorOf(result, CriticalErrorNumber);
+}
+
+void DosCalls::DosWrite(std::uint16_t handle, const char* buffer, std::uint16_t n,
+                        std::uint16_t& count, std::uint16_t& error) {
+  CheckBreak(breakKey_);
+  CriticalErrorNumber = -1;
+  DosResult result = dos_.Write(handle, buffer, n, CriticalErrorNumber);
+  count = result.ax;
+  error = ErrorOf(result, CriticalErrorNumber);
+}
+
+std::string DosCalls::LastErrorText() const { return dos_.LastErrorText(); }
+
+std::string DosCalls::DescribeError(std::uint16_t code) const {
+  // A general failure is this platform's word for "the system said something
+  // else", and what it said tells more.
+  std::string system = dos_.LastErrorText();
+  if (code == kGeneralFailure && !system.empty()) return system;
+  std::string_view own = OwnWords(code);
+  if (!own.empty()) return std::string(own);
+  if (!system.empty()) return system;
+  return ErrorCodeText(code);
+}
+
+std::string ErrorCodeText(std::uint16_t code) {
+  std::string_view own = OwnWords(code);
+  if (!own.empty()) return std::string(own);
+  return "DOS error " + std::to_string(code);
+}
+
+void AddLong(std::uint16_t v, std::uint16_t& low, std::uint16_t& high) {
+  std::uint16_t sum = static_cast<std::uint16_t>(low + v);  // wraps on purpose; the carry goes up
+  if (sum < low) high = static_cast<std::uint16_t>(high + 1);
+  low = sum;
+}
+
+void MulLong(std::uint16_t a, std::uint16_t b, std::uint16_t& low, std::uint16_t& high) {
+  low = 0;
+  high = 0;
+  if (b == 0) throw RunTimeStop{"division by zero"};
+  std::uint16_t q = static_cast<std::uint16_t>(65535 / b);
+  std::uint16_t rest = a;
+  while (rest != 0) {
+    std::uint16_t part = rest < q ? rest : q;
+    AddLong(static_cast<std::uint16_t>(part * b), low, high);
+    rest = static_cast<std::uint16_t>(rest - part);
+  }
+}
+
+std::uint16_t LowByte(std::uint16_t w) { return w & 0xFF; }
+std::uint16_t HighByte(std::uint16_t w) { return w >> 8; }
+char ByteToChar(std::uint16_t w) { return static_cast<char>(w & 0xFF); }
+
+void SetBit(std::uint16_t& w, std::uint16_t n) {
+  if (n < 16) w = static_cast<std::uint16_t>(w | (1u << n));
+}
+
+void ClearBit(std::uint16_t& w, std::uint16_t n) {
+  if (n < 16) w = static_cast<std::uint16_t>(w & ~(1u << n));
+}
+
+bool TestBit(std::uint16_t w, std::uint16_t n) { return n < 16 && ((w >> n) & 1u) != 0; }
+
+std::uint16_t AndWords(std::uint16_t a, std::uint16_t b) { return a & b; }
+
+void FillWords(std::span<std::uint16_t> words, std::uint16_t value) {
+  for (std::uint16_t& w : words) w = value;
+}
+
+void MoveBytes(const char* source, char* destination, std::uint16_t n) {
+  // An upward copy: with overlap the source's later bytes may already be overwritten.
+  for (std::uint16_t i = 0; i < n; ++i) destination[i] = source[i];
+}
+
+}  // namespace dravolin

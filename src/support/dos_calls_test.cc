@@ -1,0 +1,172 @@
+// Tests of the DOS calls on the in-memory DOS, and of the word operations.
+#include "support/dos_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/run_time.h"
+#include "testing/fake_break_key.h"
+#include "testing/memory_dos.h"
+
+namespace dravolin {
+namespace {
+
+struct DosCallsTest : ::testing::Test {
+  MemoryDos dos;
+  FakeBreakKey breakKey;
+  DosCalls calls{dos, breakKey};
+};
+
+TEST_F(DosCallsTest, ErrorCodeOfEachOutcome) {
+  dos.files["A"] = "abc";
+  std::uint16_t handle = 0;
+  std::uint16_t error = 99;
+  calls.DosOpen(handle, "A", 0, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(handle, 5);
+
+  // A read at the end gives no error and a count of 0.
+  char buffer[8];
+  std::uint16_t count = 99;
+  calls.DosRead(handle, buffer, 8, count, error);
+  EXPECT_EQ(count, 3);
+  calls.DosRead(handle, buffer, 8, count, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(count, 0);
+
+  // Carry: AX is the code; a device fault: 30 + its number whatever AX held.
+  calls.DosOpen(handle, "MISSING", 0, error);
+  EXPECT_EQ(error, 2);
+  dos.criticalOnNextCall = 2;
+  calls.DosOpen(handle, "A", 0, error);
+  EXPECT_EQ(error, 32);
+  EXPECT_EQ(calls.CriticalErrorNumber, 2);
+  dos.writeProtected = true;
+  calls.DosCreate(handle, "B", error);
+  EXPECT_EQ(error, 30);
+  dos.writeProtected = false;
+
+  // The number is set back before the next call.
+  calls.DosCreate(handle, "B", error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(calls.CriticalErrorNumber, -1);
+  dos.errorOnCall[MemoryDos::Call::kClose] = 6;
+  calls.DosClose(handle, error);
+  EXPECT_EQ(error, 6);
+  dos.criticalOnCall[MemoryDos::Call::kWrite] = 10;
+  calls.DosWrite(handle, "x", 1, count, error);
+  EXPECT_EQ(error, 40);
+}
+
+TEST_F(DosCallsTest, NameReachesDosAsAtMost79Characters) {
+  std::string longName(100, 'N');
+  struct Case {
+    std::string name;
+    std::string logged;
+  } cases[] = {
+      {longName.substr(0, 78), "create " + longName.substr(0, 78)},
+      {longName, "create " + longName.substr(0, 79)},
+      {std::string("AB\0CD", 5), "create AB"},
+  };
+  for (const Case& c : cases) {
+    dos.log.clear();
+    std::uint16_t handle = 0;
+    std::uint16_t error = 0;
+    calls.DosCreate(handle, c.name, error);
+    ASSERT_EQ(dos.log.size(), 1u);
+    EXPECT_EQ(dos.log[0], c.logged) << c.name;
+  }
+  // Blanks around a name are no part of it.
+  std::uint16_t handle = 0;
+  std::uint16_t error = 0;
+  calls.DosCreate(handle, " VORTAB.TEX ", error);
+  EXPECT_EQ(dos.files.count("VORTAB.TEX"), 1u);
+}
+
+TEST_F(DosCallsTest, BreakKeyStopsBeforeTheCall) {
+  breakKey.pressed = true;
+  std::uint16_t handle = 0;
+  std::uint16_t error = 0;
+  try {
+    calls.DosCreate(handle, "OUT", error);
+    FAIL() << "no stop";
+  } catch (const RunTimeStop& stop) {
+    EXPECT_EQ(stop.reason, "warning");
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(RunTimeStopText(stop), "\r\n===>  warning\r\n");
+  }
+  EXPECT_TRUE(dos.log.empty());
+  EXPECT_EQ(dos.files.count("OUT"), 0u);
+}
+
+TEST_F(DosCallsTest, DescribeError) {
+  dos.failureText = "Too many levels of symbolic links";
+  std::uint16_t handle = 0;
+  std::uint16_t error = 0;
+  calls.DosOpen(handle, "MISSING", 0, error);
+  EXPECT_EQ(calls.DescribeError(2), "file not found");
+  EXPECT_EQ(calls.DescribeError(32), "drive not ready");
+  // A general failure and a code without words of its own take the system's.
+  EXPECT_EQ(calls.DescribeError(31), "Too many levels of symbolic links");
+  EXPECT_EQ(calls.DescribeError(99), "Too many levels of symbolic links");
+  EXPECT_EQ(ErrorCodeText(99), "DOS error 99");
+  EXPECT_EQ(ErrorCodeText(29), "end of file or disk full");
+}
+
+TEST(WordOperationsTest, LongArithmetic) {
+  struct Case {
+    std::uint16_t a, b;
+    std::uint32_t product;
+  } products[] = {
+      {1000, 66, 1 * 65536 + 464},    {0, 66, 0},
+      {65535, 66, 65535u * 66},       {66, 65535, 66u * 65535},
+      {65535, 65535, 65535u * 65535}, {3, 1, 3},
+  };
+  for (const Case& c : products) {
+    std::uint16_t low = 7;
+    std::uint16_t high = 7;
+    MulLong(c.a, c.b, low, high);
+    EXPECT_EQ(high * 65536u + low, c.product) << c.a << " x " << c.b;
+  }
+  std::uint16_t zeroLow = 0;
+  std::uint16_t zeroHigh = 0;
+  EXPECT_THROW(MulLong(5, 0, zeroLow, zeroHigh), RunTimeStop);
+
+  std::uint16_t low = 65535;
+  std::uint16_t high = 0;
+  AddLong(1, low, high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 1);
+  AddLong(65535, low, high);
+  EXPECT_EQ(low, 65535);
+  EXPECT_EQ(high, 1);
+}
+
+TEST(WordOperationsTest, BitsAndBytes) {
+  std::uint16_t w = 0;
+  SetBit(w, 0);
+  SetBit(w, 15);
+  EXPECT_EQ(w, 0x8001);
+  EXPECT_TRUE(TestBit(w, 15));
+  EXPECT_FALSE(TestBit(w, 14));
+  EXPECT_FALSE(TestBit(0xFFFF, 16));
+  ClearBit(w, 0);
+  EXPECT_EQ(w, 0x8000);
+  EXPECT_EQ(LowByte(0x1234), 0x34);
+  EXPECT_EQ(HighByte(0x1234), 0x12);
+  EXPECT_EQ(ByteToChar(0x141), 'A');
+  EXPECT_EQ(AndWords(0x0FF0, 0x3C3C), 0x0C30);
+
+  std::uint16_t words[4] = {1, 2, 3, 4};
+  FillWords(std::span(words).subspan(1, 2), 9);
+  EXPECT_EQ(words[0] * 1000 + words[1] * 100 + words[2] * 10 + words[3], 1994);
+
+  // An upward copy onto an overlapping later place repeats the first bytes.
+  char bytes[] = "abcdef";
+  MoveBytes(bytes, bytes + 2, 4);
+  EXPECT_STREQ(bytes, "ababab");
+}
+
+}  // namespace
+}  // namespace dravolin

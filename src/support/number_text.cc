@@ -1,0 +1,261 @@
+// Decimal text of whole numbers and reals. Reals are read by a state machine
+// and built from their digits one multiplication or division by ten at a
+// time, and written digit by digit after the program's own rounding, so the
+// texts come out the same to the last digit on every machine with IEEE
+// doubles.
+#include "support/number_text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "support/text.h"
+#include "support/text_overlap.h"
+
+namespace dravolin {
+namespace {
+
+bool IsDigit(unsigned char code) { return code >= '0' && code <= '9'; }
+
+// The digits of magnitude with a "-" in front when negative, right-aligned in
+// width; when they do not fit, the last characters that do are kept.
+void WholeNumberText(bool negative, std::uint32_t magnitude, std::span<char> s,
+                     std::uint16_t width) {
+  char digits[8];
+  std::size_t first = sizeof digits;
+  do {
+    digits[--first] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) digits[--first] = '-';
+  std::string_view text(digits + first, sizeof digits - first);
+
+  const std::size_t capacity = s.size();
+  if (text.size() > capacity) text.remove_prefix(text.size() - capacity);
+  const std::size_t fieldWidth = std::min<std::size_t>(width, capacity);
+  const std::size_t blanks = fieldWidth > text.size() ? fieldWidth - text.size() : 0;
+  std::fill_n(s.begin(), blanks, ' ');
+  std::memcpy(s.data() + blanks, text.data(), text.size());
+  Terminate(s, blanks + text.size());
+}
+
+// Rounding adds half a unit of the last written digit, made a trifle larger
+// so that a value just below a half written in decimal still goes up.
+constexpr double kRoundingHalf = 0.5;
+constexpr double kRoundingFactor = std::bit_cast<double>(std::uint64_t{0x3FF0000000001198});
+// Below it a value is written as 0; above it, as this value (about 10^99), so
+// that two exponent digits always do.
+constexpr double kLowerLimit = std::bit_cast<double>(std::uint64_t{0x2B617F7D4ED8C33D});
+constexpr double kUpperLimit = std::bit_cast<double>(std::uint64_t{0x547D42AEA2879F31});
+
+// 10^-n, formed as 1.0 divided by ten n times.
+double TenToMinus(int n) {
+  double p = 1.0;
+  for (int i = 0; i < n; ++i) p = p / 10.0;
+  return p;
+}
+
+}  // namespace
+
+void TextToCard(std::string_view s, std::uint16_t& n, bool& ok) {
+  s = TextView(s);
+  n = 0;
+  ok = false;
+  const std::size_t length = s.size();
+  std::size_t i = 0;
+  while (i < length && s[i] == ' ') ++i;
+  if (i == length) return;
+  if (s[i] == '-') return;
+  if (s[i] == '+') ++i;
+  while (i < length && s[i] == ' ') ++i;
+  if (i == length) return;
+  for (; i < length; ++i) {
+    const auto code = static_cast<unsigned char>(s[i]);
+    if (code <= 32) break;  // what follows the number is not looked at
+    if (!IsDigit(code)) return;
+    const auto d = static_cast<std::uint16_t>(code - '0');
+    if (n > 65535 / 10 || (n == 65535 / 10 && d > 65535 % 10)) return;
+    n = static_cast<std::uint16_t>(n * 10 + d);
+  }
+  ok = true;
+}
+
+void CardToText(std::uint16_t v, std::span<char> s, std::uint16_t width) {
+  WholeNumberText(false, v, s, width);
+}
+
+void IntToText(std::int16_t v, std::span<char> s, std::uint16_t width) {
+  // Widened first, so that -32768 has its magnitude 32768.
+  const std::int32_t wide = v;
+  WholeNumberText(wide < 0, static_cast<std::uint32_t>(wide < 0 ? -wide : wide), s, width);
+}
+
+void TextToReal(std::string_view s, double& x, bool& ok) {
+  enum State {
+    kStart,
+    kAfterSign,
+    kInteger,
+    kAfterPoint,
+    kFraction,
+    kAfterExponentLetter,
+    kAfterExponentSign,
+    kExponent,
+    kFinished,
+  };
+  s = TextView(s);
+  x = 0.0;
+  ok = false;
+
+  State state = kStart;
+  bool negative = false;
+  bool exponentNegative = false;
+  bool hasExponent = false;
+  int fractionCount = 0;
+  int significantCount = 0;
+  int exponent = 0;
+  std::size_t mantissaEnd = 0;
+  // The end of the text is read as one more character, of code 0.
+  for (std::size_t i = 0; state != kFinished; ++i) {
+    const auto code = static_cast<unsigned char>(i < s.size() ? s[i] : '\0');
+    if (code == '+' || code == '-') {
+      if (state == kStart) {
+        negative = code == '-';
+        state = kAfterSign;
+      } else if (state == kAfterExponentLetter) {
+        exponentNegative = code == '-';
+        state = kAfterExponentSign;
+      } else {
+        return;
+      }
+    } else if (code == '.') {
+      if (state > kInteger) return;
+      state = kAfterPoint;
+    } else if (code == 'E' || code == 'e') {
+      if (state > kFraction) return;
+      hasExponent = true;
+      mantissaEnd = i;
+      state = kAfterExponentLetter;
+    } else if (IsDigit(code)) {
+      const int d = code - '0';
+      if (state <= kFraction) {
+        if (state >= kAfterPoint) ++fractionCount;
+        if (d != 0 || significantCount != 0) ++significantCount;
+        state = state <= kInteger ? kInteger : kFraction;
+      } else if (state == kExponent) {
+        // Keeps every value the text can stand for within the range of a double.
+        const int t = exponent * 10 + d;
+        if (!exponentNegative && t - fractionCount + significantCount > 300) return;
+        if (exponentNegative && -t - fractionCount + significantCount < -300) return;
+        exponent = t;
+      } else {
+        exponent = d;
+        if (significantCount == 0) significantCount = 1;
+        state = kExponent;
+      }
+    } else if (code == ' ' && state == kStart) {
+      // leading blanks are skipped
+    } else if (code <= 32 && (state == kInteger || state == kAfterPoint || state == kFraction ||
+                              state == kExponent)) {
+      if (!hasExponent) mantissaEnd = i;
+      state = kFinished;
+    } else {
+      return;
+    }
+  }
+
+  const int e = (exponentNegative ? -exponent : exponent) - fractionCount;
+  double m = 0.0;
+  bool anyDigit = false;
+  for (std::size_t i = 0; i < mantissaEnd; ++i) {
+    const auto code = static_cast<unsigned char>(s[i]);
+    if (!IsDigit(code)) continue;
+    m = m * 10.0 + (code - '0');
+    anyDigit = true;
+  }
+  // "E5" stands for 1E5; a lone point, having no exponent, stays 0.
+  if (!anyDigit && hasExponent) m = 1.0;
+  double value = m;
+  for (int i = 0; i < e; ++i) value = value * 10.0;
+  for (int i = 0; i > e; --i) value = value / 10.0;
+  // The range check bounds only texts with an exponent of two digits or more;
+  // a longer mantissa can still leave the range of a double, and such a text
+  // is no number we can hold.
+  if (!std::isfinite(value)) return;
+  x = negative ? -value : value;
+  ok = true;
+}
+
+void RealToText(double x, std::int16_t digits, std::uint16_t width, std::span<char> s, bool& ok) {
+  ok = false;
+  std::fill(s.begin(), s.end(), '\0');
+  const bool exponentForm = digits < 0;
+  const int decimals = exponentForm ? -static_cast<int>(digits) : digits;
+  const std::size_t length =
+      static_cast<std::size_t>(decimals) + 1 + (digits != 0 ? 1 : 0) + (exponentForm ? 4 : 0);
+  const std::size_t capacity = s.size();
+  // Nothing longer than the array can fit, whatever the value.
+  if (length > capacity) return;
+  const int kind = std::fpclassify(x);
+  if (kind != FP_NORMAL && kind != FP_ZERO) return;
+
+  const bool negative = x < 0.0;
+  x = std::fabs(x);
+  if (x < kLowerLimit) x = 0.0;
+  if (x > kUpperLimit) x = kUpperLimit;
+  if (!exponentForm) x = x + kRoundingHalf * TenToMinus(decimals) * kRoundingFactor;
+  int e = 0;
+  while (x >= 10.0) {
+    x = x / 10.0;
+    ++e;
+  }
+  const std::size_t integerDigits = exponentForm ? 0 : static_cast<std::size_t>(e);
+  if ((negative ? 1 : 0) + integerDigits + length > capacity) return;
+  const std::size_t fieldWidth = std::min<std::size_t>(width, capacity);
+
+  if (exponentForm && x != 0.0) {
+    while (x < 1.0) {
+      x = x * 10.0;
+      --e;
+    }
+    x = x + kRoundingHalf * TenToMinus(decimals) * kRoundingFactor;
+    if (x >= 10.0) {
+      x = x / 10.0;
+      ++e;
+    }
+  }
+  // Only a value at the lower limit written with 16 decimals or more reaches
+  // an exponent of -100; three exponent digits would not fit the length
+  // reserved above, so it is refused like any text that does not fit.
+  if (exponentForm && e < -99) return;
+
+  std::size_t pos = 0;
+  if (negative) s[pos++] = '-';
+  auto putDigit = [&](bool first) {
+    if (!first) x = x * 10.0;
+    const int d = static_cast<int>(x);  // truncation
+    s[pos++] = static_cast<char>('0' + d);
+    x = x - d;
+  };
+  putDigit(true);
+  for (std::size_t i = 0; i < integerDigits; ++i) putDigit(false);
+  if (digits != 0) {
+    s[pos++] = '.';
+    for (int i = 0; i < decimals; ++i) putDigit(false);
+  }
+  if (exponentForm) {
+    const int magnitude = e < 0 ? -e : e;
+    s[pos++] = 'E';
+    s[pos++] = e < 0 ? '-' : '+';
+    s[pos++] = static_cast<char>('0' + magnitude / 10);
+    s[pos++] = static_cast<char>('0' + magnitude % 10);
+  }
+  if (fieldWidth > pos) {
+    const std::size_t blanks = fieldWidth - pos;
+    std::memmove(s.data() + blanks, s.data(), pos);
+    std::fill_n(s.begin(), blanks, ' ');
+  }
+  ok = true;
+}
+
+}  // namespace dravolin

@@ -1,0 +1,251 @@
+// Whole numbers and reals to and from their decimal text, to the last digit.
+#include "support/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dravolin {
+namespace {
+
+using namespace std::string_view_literals;
+
+// The array up to and including its first 0, shown as '~'; the whole array
+// when it holds no 0.
+std::string Dump(const std::vector<char>& a) {
+  std::string s;
+  for (char ch : a) {
+    if (ch == '\0') return s + '~';
+    s += ch;
+  }
+  return s;
+}
+
+TEST(TextToCard, DigitsUpToABlankOrControl) {
+  struct Case {
+    std::string_view s;
+    std::uint16_t n;
+    bool ok;
+  } cases[] = {
+      {"42", 42, true},
+      {"+ 42", 42, true},
+      {"  7", 7, true},
+      {"42 x", 42, true},   // what follows the blank is not looked at
+      {"42\t9", 42, true},  // nor what follows a control character
+      {"65535", 65535, true},
+      // Faults keep the digits accepted before them.
+      {"12a", 12, false},
+      {"65536", 6553, false},
+      {"65540", 6554, false},
+      {"99999", 9999, false},
+      {"-5", 0, false},
+      {"", 0, false},
+      {"   ", 0, false},
+      {"+", 0, false},
+      {"+  ", 0, false},
+      {"4\0002"sv, 4, true},
+  };
+  for (const Case& c : cases) {
+    std::uint16_t n = 99;
+    bool ok = !c.ok;
+    TextToCard(c.s, n, ok);
+    EXPECT_EQ(n, c.n) << "'" << c.s << "'";
+    EXPECT_EQ(ok, c.ok) << "'" << c.s << "'";
+  }
+}
+
+TEST(CardToText, RightAlignedAndNeverCutToWidth) {
+  struct Case {
+    std::uint16_t v, width;
+    std::size_t capacity;
+    std::string_view expected;
+  } cases[] = {
+      {7, 3, 8, "  7~"},      {12345, 2, 8, "12345~"},
+      {12345, 2, 5, "12345"}, {12345, 0, 4, "2345"},  // only the last digits fit
+      {0, 0, 4, "0~"},        {65535, 6, 8, " 65535~"},
+      {7, 10, 3, "  7"},  // width lowered to the capacity
+  };
+  for (const Case& c : cases) {
+    std::vector<char> s(c.capacity, '#');
+    CardToText(c.v, s, c.width);
+    EXPECT_EQ(Dump(s), c.expected) << c.v << " width " << c.width;
+  }
+}
+
+TEST(IntToText, SignInFrontOfTheDigits) {
+  struct Case {
+    std::int16_t v;
+    std::uint16_t width;
+    std::size_t capacity;
+    std::string_view expected;
+  } cases[] = {
+      {-5, 4, 8, "  -5~"},       {5, 4, 8, "   5~"},
+      {-32768, 0, 8, "-32768~"}, {-32768, 0, 5, "32768"},  // the sign is lost first
+      {32767, 7, 8, "  32767~"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> s(c.capacity, '#');
+    IntToText(c.v, s, c.width);
+    EXPECT_EQ(Dump(s), c.expected) << c.v << " width " << c.width;
+  }
+}
+
+TEST(TextToReal, ValidTexts) {
+  const std::string largest = "1" + std::string(308, '0');
+  struct Case {
+    std::string_view s;
+    double x;
+  } cases[] = {
+      {"1.5E-3", 1.5e-3},
+      {"  -12.25", -12.25},
+      {"+.5", 0.5},
+      {"5.E3", 5e3},
+      {"1.5 x", 1.5},  // ends at the blank
+      {"12\x01", 12.0},
+      {"1 E5", 1.0},
+      {"1e-5", 1e-5},
+      {"E5", 1e5},  // a mantissa without digits is 1
+      {".E5", 1e5},
+      {"-E5", -1e5},
+      {".", 0.0},
+      {"0E40", 0.0},
+      {"0E-301", 0.0},  // -301 - 0 + 1: a zero mantissa counts one digit
+      // Built one step at a time, not rounded once from the decimal value.
+      {"1E299", 1.0000000000000002e+299},
+      {"123456789012345678901234567890", 1.2345678901234566e+29},
+      // The range check at its limits: exponent - fraction digits + significant digits.
+      {"0.00001E-296", 1.0000000000000021e-301},
+      {largest, 9.999999999999998e+307},
+  };
+  for (const Case& c : cases) {
+    double x = -1.0;
+    bool ok = false;
+    TextToReal(c.s, x, ok);
+    EXPECT_TRUE(ok) << "'" << c.s << "'";
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(c.x))
+        << "'" << c.s << "' gives " << x;
+  }
+  double x = 1.0;
+  bool ok = false;
+  TextToReal("-0", x, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(x == 0.0 && std::signbit(x));
+}
+
+TEST(TextToReal, InvalidTextsLeaveZero) {
+  const std::string_view cases[] = {
+      "",
+      "  ",
+      "\t1",
+      "+",
+      "-",
+      "E",
+      "1E",
+      "1E+",
+      "1.5x",
+      "1.2.3",
+      "1E5E",
+      "1-",
+      "--1",
+      "1E5.",
+      "1E300",         // 300 - 0 + 1 is above 300
+      "0.001E-299",    // -299 - 3 + 1 is below -300
+      "0.00001E-297",  // -297 - 5 + 1
+      "0E300",         // a zero mantissa still counts one significant digit
+  };
+  for (std::string_view s : cases) {
+    double x = -1.0;
+    bool ok = true;
+    TextToReal(s, x, ok);
+    EXPECT_FALSE(ok) << "'" << s << "'";
+    EXPECT_EQ(x, 0.0) << "'" << s << "'";
+  }
+}
+
+TEST(TextToReal, AMantissaBeyondTheRangeOfADoubleIsNoNumber) {
+  double x = -1.0;
+  bool ok = true;
+  TextToReal("1" + std::string(309, '0'), x, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(x, 0.0);
+}
+
+double FromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+
+TEST(RealToText, DigitByDigitWithTheProgramsRounding) {
+  const double lowerLimit = FromBits(0x2B617F7D4ED8C33D);
+  struct Case {
+    double x;
+    std::int16_t digits;
+    std::uint16_t width;
+    std::size_t capacity;
+    std::string_view expected;
+  } cases[] = {
+      {0.25, 1, 3, 5, "0.3~"},  // a half goes up
+      {1.0, 3, 5, 5, "1.000"},
+      {0.0, 3, 5, 5, "0.000"},
+      {123.0, -3, 0, 12, "1.230E+02~"},
+      {1.2e-4, -2, 10, 12, "  1.20E-04~"},
+      {12.5, 0, 4, 5, "  13~"},
+      {12.49, 0, 0, 5, "12~"},
+      {2.675, 2, 0, 10, "2.68~"},  // stored just below 2.675; the factor lifts it
+      {-1.5, 1, 6, 6, "  -1.5"},
+      {-0.5, 3, 6, 6, "-0.500"},
+      {-1.2e-4, -2, 0, 12, "-1.20E-04~"},
+      {9.9996, -3, 0, 12, "1.000E+01~"},  // rounding carries into the exponent
+      {6.02e23, -2, 8, 512, "6.02E+23~"},
+      {299.95, 1, 5, 512, "300.0~"},
+      {0.0, -2, 8, 512, "0.00E+00~"},
+      {1.0, 1, 10, 4, " 1.0"},  // width lowered to the capacity
+      // Below the lower limit a value is 0; above the upper one it is clamped.
+      {lowerLimit, -3, 0, 12, "1.000E-99~"},
+      {lowerLimit * 0.999999, 3, 0, 12, "0.000~"},
+      {lowerLimit * 0.999999, -3, 0, 12, "0.000E+00~"},
+      {1e300, -3, 0, 12, "1.000E+99~"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> s(c.capacity, '#');
+    bool ok = false;
+    RealToText(c.x, c.digits, c.width, s, ok);
+    EXPECT_TRUE(ok) << c.x << " digits " << c.digits;
+    EXPECT_EQ(Dump(s), c.expected) << c.x << " digits " << c.digits << " width " << c.width;
+  }
+}
+
+TEST(RealToText, FailsWithAnEmptyArray) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double x;
+    std::int16_t digits;
+    std::size_t capacity;
+  } cases[] = {
+      {9.99, 1, 3},  // rounded to 10.0, four characters
+      {-0.5, 3, 5},  // the sign makes six
+      {1.0, 3, 4},
+      {1.0, -3, 8},  // the exponent part needs four more
+      {std::nan(""), 1, 12},
+      {inf, 1, 12},
+      {-inf, -2, 12},
+      {std::numeric_limits<double>::denorm_min(), 1, 12},
+      {1e300, 1, 99},  // one hundred integer digits
+      // Written with this many decimals the lower limit keeps an exponent of
+      // -100, which two exponent digits cannot hold.
+      {FromBits(0x2B617F7D4ED8C33D), -16, 40},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> s(c.capacity, '#');
+    bool ok = true;
+    RealToText(c.x, c.digits, 0, s, ok);
+    EXPECT_FALSE(ok) << c.x << " digits " << c.digits;
+    EXPECT_EQ(s, std::vector<char>(c.capacity, '\0')) << c.x << " digits " << c.digits;
+  }
+}
+
+}  // namespace
+}  // namespace dravolin

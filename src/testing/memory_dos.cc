@@ -1,0 +1,148 @@
+// The in-memory DOS of the tests.
+#include "testing/memory_dos.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace dravolin {
+
+namespace {
+
+// DOS answers a call that its critical-error handler failed with code 83.
+constexpr std::uint16_t kFailOnCriticalError = 83;
+constexpr std::uint16_t kFileNotFound = 2;
+constexpr std::uint16_t kAccessDenied = 5;
+constexpr std::uint16_t kInvalidHandle = 6;
+
+DosResult Done(std::uint16_t ax) { return DosResult{false, ax}; }
+
+std::string Key(const char* name) {
+  std::string_view s(name);
+  std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+}  // namespace
+
+bool MemoryDos::Injected(Call call, std::int16_t& criticalError, DosResult& result) {
+  std::optional<std::int16_t> critical;
+  if (criticalOnNextCall) {
+    critical = criticalOnNextCall;
+    criticalOnNextCall.reset();
+  } else if (auto it = criticalOnCall.find(call); it != criticalOnCall.end()) {
+    critical = it->second;
+  } else if (writeProtected && (call == Call::kCreate || call == Call::kWrite)) {
+    critical = 0;
+  }
+  if (critical) {
+    criticalError = *critical;
+    result = Fail(kFailOnCriticalError);
+    return true;
+  }
+  if (auto it = errorOnCall.find(call); it != errorOnCall.end()) {
+    result = Fail(it->second);
+    return true;
+  }
+  return false;
+}
+
+DosResult MemoryDos::Fail(std::uint16_t code) {
+  lastErrorText_ = failureText;
+  return DosResult{true, code};
+}
+
+std::uint16_t MemoryDos::FreeHandle() const {
+  std::uint16_t handle = kFirstHandle;
+  while (open_.count(handle) != 0) ++handle;
+  return handle;
+}
+
+DosResult MemoryDos::Open(const char* name, std::uint8_t mode, std::int16_t& criticalError) {
+  log.push_back("open " + std::string(name) + " " + std::to_string(mode));
+  DosResult result;
+  if (Injected(Call::kOpen, criticalError, result)) return result;
+  std::string key = Key(name);
+  if (files.count(key) == 0) return Fail(kFileNotFound);
+  std::uint16_t handle = FreeHandle();
+  // Access modes 1 and 2 open for writing too.
+  open_[handle] = OpenFile{key, 0, (mode & 3) != 0};
+  return Done(handle);
+}
+
+DosResult MemoryDos::Create(const char* name, std::int16_t& criticalError) {
+  log.push_back("create " + std::string(name));
+  DosResult result;
+  if (Injected(Call::kCreate, criticalError, result)) return result;
+  std::string key = Key(name);
+  files[key].clear();
+  std::uint16_t handle = FreeHandle();
+  open_[handle] = OpenFile{key, 0, true};
+  return Done(handle);
+}
+
+DosResult MemoryDos::Close(std::uint16_t handle, std::int16_t& criticalError) {
+  log.push_back("close " + std::to_string(handle));
+  DosResult result;
+  if (Injected(Call::kClose, criticalError, result)) return result;
+  if (open_.erase(handle) == 0) return Fail(kInvalidHandle);
+  return Done(0);
+}
+
+DosResult MemoryDos::Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
+                          std::int16_t& criticalError) {
+  log.push_back("seek " + std::to_string(handle) + " " + std::to_string(high) + " " +
+                std::to_string(low));
+  DosResult result;
+  if (Injected(Call::kSeek, criticalError, result)) return result;
+  auto it = open_.find(handle);
+  if (it == open_.end()) return Fail(kInvalidHandle);
+  it->second.position = std::size_t{high} * 65536 + low;
+  return Done(low);
+}
+
+DosResult MemoryDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
+                          std::int16_t& criticalError) {
+  log.push_back("read " + std::to_string(handle) + " " + std::to_string(n));
+  DosResult result;
+  if (Injected(Call::kRead, criticalError, result)) return result;
+  auto it = open_.find(handle);
+  if (it == open_.end()) return Fail(kInvalidHandle);
+  OpenFile& file = it->second;
+  const std::string& bytes = files[file.name];
+  std::size_t count = 0;
+  if (file.position < bytes.size()) count = std::min<std::size_t>(n, bytes.size() - file.position);
+  if (readLimit) count = std::min<std::size_t>(count, *readLimit);
+  if (count > 0) std::memcpy(buffer, bytes.data() + file.position, count);
+  file.position += count;
+  return Done(static_cast<std::uint16_t>(count));
+}
+
+DosResult MemoryDos::Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
+                           std::int16_t& criticalError) {
+  log.push_back("write " + std::to_string(handle) + " " + std::to_string(n));
+  DosResult result;
+  if (Injected(Call::kWrite, criticalError, result)) return result;
+  auto it = open_.find(handle);
+  if (it == open_.end()) return Fail(kInvalidHandle);
+  OpenFile& file = it->second;
+  if (!file.canWrite) return Fail(kAccessDenied);
+  std::size_t count = n;
+  if (diskSpace) {
+    count = std::min(count, *diskSpace);
+    *diskSpace -= count;
+  }
+  std::string& bytes = files[file.name];
+  if (count > 0) {
+    // A write past the end fills the gap with zeros, as DOS does.
+    if (bytes.size() < file.position + count) bytes.resize(file.position + count, '\0');
+    std::memcpy(bytes.data() + file.position, buffer, count);
+  }
+  file.position += count;
+  return Done(static_cast<std::uint16_t>(count));
+}
+
+std::string MemoryDos::LastErrorText() const { return lastErrorText_; }
+
+}  // namespace dravolin

@@ -1,0 +1,82 @@
+// A DOS of files held in memory, for tests: files are a public map of name to
+// bytes, every call is logged, and faults can be injected (device faults on
+// the next call or on every call of a kind, a write-protected disk, a disk
+// that fills after n bytes, short reads, failing calls).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace dravolin {
+
+class MemoryDos final : public Dos {
+ public:
+  enum class Call { kOpen, kCreate, kClose, kSeek, kRead, kWrite };
+
+  // The files by DOS name: blanks around a name are dropped, as a DOS name
+  // cannot hold them; nothing else is translated and case counts. Writes
+  // land here at once, so a test reads the output while the file is open.
+  std::map<std::string, std::string> files;
+
+  // One line per call, names as they were given, e.g. "open CONFIG.CON 0", "create OUT.TEX",
+  // "close 5", "seek 5 0 66", "read 5 512", "write 6 2".
+  std::vector<std::string> log;
+
+  // Critical-error number (0 to 12) raised by the next call of any kind, then cleared.
+  std::optional<std::int16_t> criticalOnNextCall;
+  // Critical-error number raised by every call of a kind until removed.
+  std::map<Call, std::int16_t> criticalOnCall;
+  // DOS error code (carry set, AX = code) given by every call of a kind until
+  // removed, e.g. {kClose, 6} for a failing close.
+  std::map<Call, std::uint16_t> errorOnCall;
+  // A write-protected disk: create and write raise critical error 0.
+  bool writeProtected = false;
+  // Bytes that may still be written over all files; a write moves at most
+  // this many and the rest is lost, as on a full disk. Empty: no limit.
+  std::optional<std::size_t> diskSpace;
+  // Most bytes one read moves. Empty: no limit.
+  std::optional<std::uint16_t> readLimit;
+
+  // The text LastErrorText gives after a failed call.
+  std::string failureText = "memory file fault";
+
+  // Handles are numbered from 5, as DOS gives them after the standard five.
+  static constexpr std::uint16_t kFirstHandle = 5;
+
+  DosResult Open(const char* name, std::uint8_t mode, std::int16_t& criticalError) override;
+  DosResult Create(const char* name, std::int16_t& criticalError) override;
+  DosResult Close(std::uint16_t handle, std::int16_t& criticalError) override;
+  DosResult Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
+                 std::int16_t& criticalError) override;
+  DosResult Read(std::uint16_t handle, char* buffer, std::uint16_t n,
+                 std::int16_t& criticalError) override;
+  DosResult Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
+                  std::int16_t& criticalError) override;
+  std::string LastErrorText() const override;
+
+  // Handles not yet closed.
+  std::size_t OpenHandleCount() const { return open_.size(); }
+
+ private:
+  struct OpenFile {
+    std::string name;
+    std::size_t position = 0;
+    bool canWrite = false;
+  };
+
+  // TRUE when an injected fault decides this call; result is then its outcome.
+  bool Injected(Call call, std::int16_t& criticalError, DosResult& result);
+  DosResult Fail(std::uint16_t code);
+  std::uint16_t FreeHandle() const;
+
+  std::map<std::uint16_t, OpenFile> open_;
+  std::string lastErrorText_;
+};
+
+}  // namespace dravolin

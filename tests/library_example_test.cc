@@ -1,0 +1,149 @@
+// The sample library: the tool rebuilds examples/LIBRARY.DBF from its text
+// source byte for byte, refuses a bad source line by its number, and an
+// independent dBASE reader finds in the file what the source says.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace {
+
+const std::string kSourceDir = DRAVOLIN_SOURCE_DIR;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A fresh directory, removed with what it holds at the end of the test.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/make-library-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Runs a command line with standard error caught in `output`; its exit status.
+int RunCommand(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+#ifdef DRAVOLIN_MAKE_LIBRARY
+const std::string kTool = DRAVOLIN_MAKE_LIBRARY;
+
+TEST(SampleLibrary, ToolRebuildsTheCommittedFileByteForByte) {
+  Scratch scratch;
+  std::string built = scratch.Path("LIBRARY.DBF");
+  std::string output;
+  ASSERT_EQ(RunCommand(Quoted(kTool) + " " + Quoted(kSourceDir + "/examples/library.csv") + " " +
+                    Quoted(built),
+                output),
+            0)
+      << output;
+  std::string committed = ReadFile(kSourceDir + "/examples/LIBRARY.DBF");
+  ASSERT_FALSE(committed.empty());
+  EXPECT_TRUE(ReadFile(built) == committed)
+      << "examples/LIBRARY.DBF differs from what make_library makes of examples/library.csv";
+}
+
+TEST(SampleLibrary, ToolRefusesABadSourceLineByItsNumber) {
+  std::string head =
+      "# comment\n"
+      "UPDATED,19990815\n"
+      "MARK,A1,A2,A3,A4,A5,A6,A7,A8,A9,A10,A11,A12,A13,A14,A15,A16,A17,A18,A19,A20,A21,A22,"
+      "A23,A24,A25,A26,A27,A28,A29,A30,A31,A32\n";
+  // A record line of 33 values: the mark and fields 1 to 32, blank but for `set`.
+  auto line = [](std::initializer_list<std::pair<int, std::string>> set) {
+    std::string values[33];
+    values[1] = "1";
+    values[2] = "2";
+    values[6] = "GaAs";
+    values[10] = "19970506";
+    values[14] = "0.825";
+    values[16] = "1.2E-13";
+    for (const auto& [at, value] : set) values[at] = value;
+    std::string text = values[0];
+    for (int i = 1; i < 33; ++i) text += "," + values[i];
+    return text;
+  };
+  std::string good = line({}) + "\n";
+  struct Case {
+    std::string record;
+    std::string message;
+  } cases[] = {
+      {line({{14, "0.8255"}}), "field 14: '0.8255' is not a number"},
+      {line({{1, "1000"}}), "field 1: '1000' is not a number"},
+      {line({{10, "19970230"}}), "field 10: '19970230' is not a date"},
+      {line({{6, "GaAs too long"}}), "field 6: 'GaAs too long' is longer"},
+      {line({{0, "x"}}), "the mark is empty or \"*\""},
+      {line({}) + ",", "a record has 33 values"},
+      {",\"1,2", "a quoted value does not end"},
+  };
+  Scratch scratch;
+  for (const Case& c : cases) {
+    std::string source = scratch.Path("bad.csv");
+    WriteFile(source, head + good + c.record + "\n" + good);
+    std::string output;
+    EXPECT_EQ(RunCommand(Quoted(kTool) + " " + Quoted(source) + " " + Quoted(scratch.Path("OUT.DBF")),
+                  output),
+              1)
+        << c.record;
+    EXPECT_NE(output.find(source + ":5: " + c.message), std::string::npos)
+        << c.record << "\n" << output;
+  }
+
+  std::string output;
+  WriteFile(scratch.Path("good.csv"), head + good);
+  EXPECT_EQ(RunCommand(Quoted(kTool) + " " + Quoted(scratch.Path("good.csv")) + " " +
+                    Quoted(scratch.Path("GOOD.DBF")),
+                output),
+            0)
+      << output;
+  EXPECT_EQ(ReadFile(scratch.Path("GOOD.DBF")).size(), 1057U + 512U + 1U);
+}
+#endif
+
+TEST(SampleLibrary, IndependentReaderAgreesWithTheSource) {
+  std::string output;
+  if (RunCommand("/usr/bin/python3 -c 'import dbfread'", output) != 0) {
+    GTEST_SKIP() << "/usr/bin/python3 cannot import dbfread (Debian package python3-dbfread); "
+                    "the sample library is not checked by an independent reader";
+  }
+  EXPECT_EQ(RunCommand("/usr/bin/python3 " + Quoted(kSourceDir + "/tests/check_library.py") + " " +
+                    Quoted(kSourceDir + "/examples/LIBRARY.DBF") + " " +
+                    Quoted(kSourceDir + "/examples/library.csv"),
+                output),
+            0)
+      << output;
+}
+
+}  // namespace
