@@ -127,15 +127,16 @@ void Run::Convert(std::uint16_t recordCount) {
 
 void Run::CloseFiles() {
   // A write error stays in the output file's record until the close
-  // replaces it, so it is taken before the close and the close's own after.
-  std::uint16_t writeError = outputFile_.error;
+  // replaces it, so it is taken before the close; buffered bytes that do not
+  // fit on the disk show only at the close. Either way the file is not
+  // complete.
+  std::uint16_t error = outputFile_.error;
   bool failed = false;
   files_.CloseFile(outputFile_, failed);
-  std::uint16_t error = writeError != 0 ? writeError : outputFile_.error;
+  if (error == 0) error = outputFile_.error;
   if (error != 0) {
-    std::string_view action = writeError != 0 ? "cannot write" : "cannot close";
     Say(machine_.diagnostics,
-        FileFailure(action, "output file", names_.outputName.view(), dosCalls_, error));
+        FileFailure("cannot write", "output file", names_.outputName.view(), dosCalls_, error));
     status_ = kFailedRun;
   }
   // The library was only read; how its close went changes nothing in the table.
