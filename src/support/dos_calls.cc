@@ -1,8 +1,8 @@
 // The DOS calls, their error codes, and the word and bit operations.
 #include "support/dos_calls.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "platform/run_time.h"
 #include "support/text.h"
@@ -20,7 +20,7 @@ std::array<char, 80> DosName(std::string_view name) {
   std::array<char, 80> area{};
   name = TextView(name);
   std::size_t n = name.size() < 79 ? name.size() : 79;
-  std::memcpy(area.data(), name.data(), n);
+  std::copy_n(name.data(), n, area.data());
   return area;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/run_time.h"
 #include "testing/fake_break_key.h"
@@ -82,6 +84,11 @@ TEST_F(DosCallsTest, NameReachesDosAsAtMost79Characters) {
   std::uint16_t error = 0;
   calls.DosCreate(handle, " VORTAB.TEX ", error);
   EXPECT_EQ(dos.files.count("VORTAB.TEX"), 1u);
+  // A view of no memory at all is the empty name.
+  dos.log.clear();
+  calls.DosOpen(handle, std::string_view(), 0, error);
+  EXPECT_EQ(dos.log, std::vector<std::string>{"open  0"});
+  EXPECT_EQ(error, 2);
 }
 
 TEST_F(DosCallsTest, BreakKeyStopsBeforeTheCall) {

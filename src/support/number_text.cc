@@ -36,7 +36,7 @@ void WholeNumberText(bool negative, std::uint32_t magnitude, std::span<char> s,
   const std::size_t fieldWidth = std::min<std::size_t>(width, capacity);
   const std::size_t blanks = fieldWidth > text.size() ? fieldWidth - text.size() : 0;
   std::fill_n(s.begin(), blanks, ' ');
-  std::memcpy(s.data() + blanks, text.data(), text.size());
+  std::copy_n(text.data(), text.size(), s.data() + blanks);
   Terminate(s, blanks + text.size());
 }
 

@@ -11,21 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/text_arrays.h"
+
 namespace dravolin {
 namespace {
 
 using namespace std::string_view_literals;
-
-// The array up to and including its first 0, shown as '~'; the whole array
-// when it holds no 0.
-std::string Dump(const std::vector<char>& a) {
-  std::string s;
-  for (char ch : a) {
-    if (ch == '\0') return s + '~';
-    s += ch;
-  }
-  return s;
-}
 
 TEST(TextToCard, DigitsUpToABlankOrControl) {
   struct Case {
@@ -70,6 +61,7 @@ TEST(CardToText, RightAlignedAndNeverCutToWidth) {
       {12345, 2, 5, "12345"}, {12345, 0, 4, "2345"},  // only the last digits fit
       {0, 0, 4, "0~"},        {65535, 6, 8, " 65535~"},
       {7, 10, 3, "  7"},  // width lowered to the capacity
+      {7, 3, 0, ""},      // an array of no characters takes none
   };
   for (const Case& c : cases) {
     std::vector<char> s(c.capacity, '#');

@@ -97,8 +97,9 @@ void StrConcat(std::string_view a, std::string_view b, std::span<char> r) {
     a = std::string_view(work, na);
     nb = std::min(b.size(), capacity - na);
   }
-  std::memmove(r.data() + na, b.data(), nb);
-  std::memmove(r.data(), a.data(), na);
+  // An empty input may be a view of no memory at all, which memmove must not see.
+  if (nb > 0) std::memmove(r.data() + na, b.data(), nb);
+  if (na > 0) std::memmove(r.data(), a.data(), na);
   Terminate(r, na + nb);
 }
 

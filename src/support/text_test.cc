@@ -8,32 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/text_arrays.h"
+
 namespace dravolin {
 namespace {
 
 using namespace std::string_view_literals;
-
-// An array of the given capacity holding text (cut), a 0 after it when there
-// is room, and '#' in the bytes beyond.
-std::vector<char> Array(std::string_view text, std::size_t capacity) {
-  std::vector<char> a(capacity, '#');
-  for (std::size_t i = 0; i < text.size() && i < capacity; ++i) a[i] = text[i];
-  if (text.size() < capacity) a[text.size()] = '\0';
-  return a;
-}
-
-// The array up to and including its first 0, shown as '~'; the whole array
-// when it holds no 0.
-std::string Dump(const std::vector<char>& a) {
-  std::string s;
-  for (char ch : a) {
-    if (ch == '\0') return s + '~';
-    s += ch;
-  }
-  return s;
-}
-
-std::string_view View(const std::vector<char>& a) { return TextView(std::span<const char>(a)); }
 
 TEST(StrAssign, CutsToCapacityAndTerminatesWhenShorter) {
   struct Case {
@@ -162,6 +142,9 @@ TEST(StrConcat, JoinsAndCuts) {
       {"abc", "def", 4, "abcd"},
       {"abcdef", "gh", 4, "abcd"},
       {"", "", 3, "~"},
+      // An empty input may be a view of no memory at all.
+      {"ab", std::string_view(), 8, "ab~"},
+      {std::string_view(), "cd", 8, "cd~"},
   };
   for (const Case& c : cases) {
     std::vector<char> r(c.capacity, '#');
