@@ -23,7 +23,8 @@ void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
                  std::uint16_t& recordCount);
 
 // Reads the 32-byte header block; recordCount is the low 16 bits of the
-// 32-bit count at offset 4, fieldCount is (header length - 33) / 32.
+// 32-bit count at offset 4, fieldCount is ((header length - 1) div 32) - 1
+// in 16-bit arithmetic, so it wraps for a header length below 33.
 void ReadLibraryHeader(FileAccess& files, FileRecord& f, HeaderBlock& header,
                        std::uint16_t& recordCount, std::uint16_t& fieldCount);
 // Reads one 32-byte field descriptor.

@@ -13,7 +13,8 @@ RecordLoop::RecordLoop(FileAccess& files, FileRecord& libraryFile, const Setting
 std::uint16_t RecordLoop::ConvertRecords(std::uint16_t recordCount) {
   table_.StartTable(true);
   // 16-bit counters as the program always kept them: runningNumber wraps
-  // after the 65,535th selected record, a number no cell can show.
+  // after the 65,535th selected record, a number no cell can show, and
+  // tableNumber could wrap only at the break after the last possible record.
   std::uint16_t runningNumber = 1;
   std::uint16_t rowsInTable = 1;
   std::uint16_t tableNumber = 1;

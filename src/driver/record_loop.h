@@ -15,7 +15,7 @@
 namespace dravolin {
 
 using RowText = Text<1024>;
-using CellBuffer = Text<512>;
+using CellBuffer = Text<kCellLength>;
 
 class RecordLoop {
  public:

@@ -20,9 +20,12 @@ char ColumnLetter(std::uint16_t n) {
 void EscapeTeX(std::uint16_t outputMode, std::span<char> text) {
   if (outputMode != 0 && outputMode != 1) return;
   // The scan goes on behind whatever was put in, so inserted characters are
-  // never treated again.
+  // never treated again. The length is taken again only after a change: most
+  // cells hold nothing to escape, and measuring the text at every character
+  // would make a long cell cost the square of its length.
+  std::size_t length = TextLength(text);
   std::uint16_t i = 0;
-  while (i < TextLength(text)) {
+  while (i < length) {
     std::string_view replacement;
     switch (text[i]) {
       case '"':
@@ -33,6 +36,7 @@ void EscapeTeX(std::uint16_t outputMode, std::span<char> text) {
       case '&':
       case '_':
         StrInsert("\\", text, i);
+        length = TextLength(text);
         ++i;
         break;
       case '<':
@@ -53,6 +57,7 @@ void EscapeTeX(std::uint16_t outputMode, std::span<char> text) {
     if (!replacement.empty()) {
       StrDelete(text, i, 1);
       StrInsert(replacement, text, i);
+      length = TextLength(text);
       i = static_cast<std::uint16_t>(i + replacement.size());
     } else {
       ++i;

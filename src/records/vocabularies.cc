@@ -129,9 +129,9 @@ void ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::string_view s
         }
       }
       if (mode == 3 && found) {
-        std::string enclosed = "(";
-        enclosed.append(b.view()).append(")");
-        b = Text<80>(enclosed);
+        Text<80> enclosed;
+        Concat3("(", b, ")", enclosed);
+        b = enclosed;
       }
     }
   }

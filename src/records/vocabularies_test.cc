@@ -203,8 +203,8 @@ TEST(ShortenText, Modes) {
   struct Case {
     std::uint16_t mode;
     std::uint16_t maxLength;
-    const char* s;
-    const char* out;
+    std::string s;
+    std::string out;
   } cases[] = {
       {1, 5, "Abcdef, Ghi (1988)", "Abcd."},
       {2, 5, "Abcdef, Ghi (1988)", "1988"},
@@ -232,6 +232,13 @@ TEST(ShortenText, Modes) {
       {1, 0, "Abc, d", ""},
       {3, 0, "Abc, d (x)", " (x)"},
       {1, 1, "Abc, d", "."},
+      // Each part is held in 80 characters: a long first part is cut there
+      // (and mode 3's blank no longer fits), a long bracketed part too, and
+      // its closing bracket is the first thing to go.
+      {1, 100, std::string(90, 'a') + ", b", std::string(80, 'a')},
+      {3, 100, std::string(85, 'a') + ", x (yz)", std::string(80, 'a') + "(yz)"},
+      {2, 5, "x (" + std::string(90, 'b') + ")", std::string(80, 'b')},
+      {3, 5, "x (" + std::string(90, 'b') + ")", "(" + std::string(79, 'b')},
   };
   for (const Case& c : cases) {
     Text<200> out("stale");
