@@ -15,11 +15,11 @@ const std::string kExamples = std::string(DRAVOLIN_SOURCE_DIR) + "/examples";
 TEST(ExampleDocument, CompilesWithPdflatex) {
   TemporaryDirectory directory;
   for (std::string name : {"DRAVOLIN.CON", "TEX.LAY", "LIBRARY.DBF"}) {
-    WriteFile(directory.File(name), ReadFile(kExamples + "/" + name));
+    WriteFile(directory.Path(name), ReadFile(kExamples + "/" + name));
   }
   ProgramResult run = RunProgram(DRAVOLIN_PROGRAM, {}, directory.path());
   ASSERT_EQ(run.status, 0) << run.standardError;
-  std::string document = ReadFile(directory.File("VORTAB.TEX"));
+  std::string document = ReadFile(directory.Path("VORTAB.TEX"));
   ASSERT_NE(document.find("\\end{document}"), std::string::npos);
   // The computed columns are there: every data row ends with its reference,
   // so look for a peak temperature and a time constant in exponent form.
@@ -32,9 +32,9 @@ TEST(ExampleDocument, CompilesWithPdflatex) {
   ProgramResult latex = RunProgram(
       "pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "VORTAB.TEX"}, directory.path());
   EXPECT_EQ(latex.status, 0) << latex.standardOutput;
-  std::string log = ReadFile(directory.File("VORTAB.log"));
+  std::string log = ReadFile(directory.Path("VORTAB.log"));
   EXPECT_EQ(log.find("\n! "), std::string::npos) << log;
-  EXPECT_TRUE(FileExists(directory.File("VORTAB.pdf")));
+  EXPECT_TRUE(FileExists(directory.Path("VORTAB.pdf")));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(HelpScreen, ShowsBannerAndNineLinesInATerminal) {
   for (std::string argument : {"?", "/?"}) {
     SCOPED_TRACE(argument);
     TemporaryDirectory directory;
-    std::string out = directory.File("stdout");
+    std::string out = directory.Path("stdout");
     // Standard output goes to a file: the screen must come from the terminal.
     TmuxPane pane(ShellQuote(DRAVOLIN_PROGRAM) + " " + ShellQuote(argument) + " >" +
                       ShellQuote(out),

@@ -2,73 +2,32 @@
 // source byte for byte, refuses a bad source line by its number, and an
 // independent dBASE reader finds in the file what the source says.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "program_helpers.h"
+
+namespace dravolin::testing {
 namespace {
 
 const std::string kSourceDir = DRAVOLIN_SOURCE_DIR;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-// A fresh directory, removed with what it holds at the end of the test.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/make-library-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Runs a command line with standard error caught in `output`; its exit status.
-int RunCommand(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
 #ifdef DRAVOLIN_MAKE_LIBRARY
-const std::string kTool = DRAVOLIN_MAKE_LIBRARY;
+// Runs the tool; its exit status, with what it said on standard error in `output`.
+int RunTool(const std::vector<std::string>& arguments, std::string& output) {
+  ProgramResult result = RunProgram(DRAVOLIN_MAKE_LIBRARY, arguments, kSourceDir);
+  output = result.standardError;
+  return result.status;
+}
 
 TEST(SampleLibrary, ToolRebuildsTheCommittedFileByteForByte) {
-  Scratch scratch;
+  TemporaryDirectory scratch;
   std::string built = scratch.Path("LIBRARY.DBF");
   std::string output;
-  ASSERT_EQ(RunCommand(Quoted(kTool) + " " + Quoted(kSourceDir + "/examples/library.csv") + " " +
-                    Quoted(built),
-                output),
-            0)
-      << output;
+  ASSERT_EQ(RunTool({kSourceDir + "/examples/library.csv", built}, output), 0) << output;
   std::string committed = ReadFile(kSourceDir + "/examples/LIBRARY.DBF");
   ASSERT_FALSE(committed.empty());
   EXPECT_TRUE(ReadFile(built) == committed)
@@ -108,42 +67,35 @@ TEST(SampleLibrary, ToolRefusesABadSourceLineByItsNumber) {
       {line({}) + ",", "a record has 33 values"},
       {",\"1,2", "a quoted value does not end"},
   };
-  Scratch scratch;
+  TemporaryDirectory scratch;
   for (const Case& c : cases) {
     std::string source = scratch.Path("bad.csv");
     WriteFile(source, head + good + c.record + "\n" + good);
     std::string output;
-    EXPECT_EQ(RunCommand(Quoted(kTool) + " " + Quoted(source) + " " + Quoted(scratch.Path("OUT.DBF")),
-                  output),
-              1)
-        << c.record;
+    EXPECT_EQ(RunTool({source, scratch.Path("OUT.DBF")}, output), 1) << c.record;
     EXPECT_NE(output.find(source + ":5: " + c.message), std::string::npos)
         << c.record << "\n" << output;
   }
 
   std::string output;
   WriteFile(scratch.Path("good.csv"), head + good);
-  EXPECT_EQ(RunCommand(Quoted(kTool) + " " + Quoted(scratch.Path("good.csv")) + " " +
-                    Quoted(scratch.Path("GOOD.DBF")),
-                output),
-            0)
-      << output;
+  EXPECT_EQ(RunTool({scratch.Path("good.csv"), scratch.Path("GOOD.DBF")}, output), 0) << output;
   EXPECT_EQ(ReadFile(scratch.Path("GOOD.DBF")).size(), 1057U + 512U + 1U);
 }
 #endif
 
 TEST(SampleLibrary, IndependentReaderAgreesWithTheSource) {
-  std::string output;
-  if (RunCommand("/usr/bin/python3 -c 'import dbfread'", output) != 0) {
+  if (RunProgram("/usr/bin/python3", {"-c", "import dbfread"}, kSourceDir).status != 0) {
     GTEST_SKIP() << "/usr/bin/python3 cannot import dbfread (Debian package python3-dbfread); "
                     "the sample library is not checked by an independent reader";
   }
-  EXPECT_EQ(RunCommand("/usr/bin/python3 " + Quoted(kSourceDir + "/tests/check_library.py") + " " +
-                    Quoted(kSourceDir + "/examples/LIBRARY.DBF") + " " +
-                    Quoted(kSourceDir + "/examples/library.csv"),
-                output),
-            0)
-      << output;
+  ProgramResult check = RunProgram("/usr/bin/python3",
+                                   {kSourceDir + "/tests/check_library.py",
+                                    kSourceDir + "/examples/LIBRARY.DBF",
+                                    kSourceDir + "/examples/library.csv"},
+                                   kSourceDir);
+  EXPECT_EQ(check.status, 0) << check.standardOutput << check.standardError;
 }
 
 }  // namespace
+}  // namespace dravolin::testing

@@ -19,17 +19,6 @@ extern char** environ;
 
 namespace dravolin::testing {
 
-TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dravolin-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -60,8 +49,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::string& directory) {
   // Output goes to files, so a large output can never block the child.
   TemporaryDirectory capture;
-  std::string outPath = capture.File("stdout");
-  std::string errPath = capture.File("stderr");
+  std::string outPath = capture.Path("stdout");
+  std::string errPath = capture.Path("stderr");
 
   std::string script = "cd " + ShellQuote(directory) + " && exec setsid -w " + ShellQuote(program);
   for (const std::string& argument : arguments) script += " " + ShellQuote(argument);

@@ -1,27 +1,13 @@
-// Helpers for the tests that drive the built program: a temporary directory,
-// a run with captured standard output and error, and a tmux pane of 80 x 25.
+// Helpers for the tests that drive the built program: files, a run with
+// captured standard output and error, and a tmux pane of 80 x 25.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "testing/temporary_directory.h"
+
 namespace dravolin::testing {
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

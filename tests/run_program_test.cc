@@ -30,10 +30,10 @@ class RunDirectory : public TemporaryDirectory {
   RunDirectory() {
     for (std::string name : {"RUN0.CON", "RUN1.CON", "RUN2.CON", "RUN3.CON", "L0.LAY", "L1.LAY",
                              "L2.LAY", "L3.LAY"}) {
-      WriteFile(File(name), ReadFile(kData + "/" + name));
+      WriteFile(Path(name), ReadFile(kData + "/" + name));
     }
     ProgramResult made =
-        RunProgram(DRAVOLIN_MAKE_LIBRARY, {kData + "/small.csv", File("SMALL.DBF")}, path());
+        RunProgram(DRAVOLIN_MAKE_LIBRARY, {kData + "/small.csv", Path("SMALL.DBF")}, path());
     if (made.status != 0) ADD_FAILURE() << "make_library: " << made.standardError;
   }
 
@@ -41,12 +41,12 @@ class RunDirectory : public TemporaryDirectory {
   // the library and the output, replaced.
   std::string ConfigurationNaming(const std::string& library, const std::string& output,
                                   const std::string& name) {
-    std::string config = ReadFile(File("RUN1.CON"));
+    std::string config = ReadFile(Path("RUN1.CON"));
     size_t line4 = 0;
     for (int line = 1; line < 4; ++line) line4 = config.find("\r\n", line4) + 2;
     size_t line6 = config.find("\r\n", config.find("\r\n", line4) + 2) + 2;
     config.replace(line4, line6 - line4, library + "\r\n" + output + "\r\n");
-    WriteFile(File(name), config);
+    WriteFile(Path(name), config);
     return name;
   }
 };
@@ -61,7 +61,7 @@ TEST(RunProgram, EveryModeWritesTheHandCheckedOutput) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.standardError, "");
-    EXPECT_EQ(ReadFile(directory.File(output)), ReadFile(kData + "/expected/" + output));
+    EXPECT_EQ(ReadFile(directory.Path(output)), ReadFile(kData + "/expected/" + output));
   }
 }
 
@@ -74,8 +74,8 @@ TEST(RunProgram, NamesAreDosNames) {
   ProgramResult result =
       RunProgram(DRAVOLIN_PROGRAM, {"nonames.con", "small.dbf", "Out.Txt"}, directory.path());
   EXPECT_EQ(result.status, 0) << result.standardError;
-  EXPECT_EQ(ReadFile(directory.File("Out.Txt")), ReadFile(kData + "/expected/OUT1.TXT"));
-  EXPECT_FALSE(FileExists(directory.File(" Out.Txt")));
+  EXPECT_EQ(ReadFile(directory.Path("Out.Txt")), ReadFile(kData + "/expected/OUT1.TXT"));
+  EXPECT_FALSE(FileExists(directory.Path(" Out.Txt")));
 }
 
 struct StoppedRun {
@@ -123,10 +123,10 @@ TEST(RunProgram, ScreenMessageAndStatusOfEveryEnd) {
       EXPECT_EQ(rows[row], expected) << "row " << row + 1;
     }
     EXPECT_TRUE(pane.CursorVisible());
-    std::string message = ReadFile(directory.File("err.txt"));
+    std::string message = ReadFile(directory.Path("err.txt"));
     EXPECT_EQ(message.substr(0, run.message.size()), run.message);
     if (run.status != 0 && run.output == "OUT.TXT") {
-      EXPECT_FALSE(FileExists(directory.File("OUT.TXT")));
+      EXPECT_FALSE(FileExists(directory.Path("OUT.TXT")));
     }
   }
 }
@@ -135,9 +135,9 @@ TEST(RunProgram, InterruptStopsBetweenFileCalls) {
   // The configuration is a pipe, so the program waits in its first read
   // until the test writes; the interrupt comes while it waits.
   RunDirectory directory;
-  std::string fifo = directory.File("PIPE.CON");
+  std::string fifo = directory.Path("PIPE.CON");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::string out = directory.File("stdout");
+  std::string out = directory.Path("stdout");
   std::string script = "cd " + ShellQuote(directory.path()) + " && exec " +
                        ShellQuote(DRAVOLIN_PROGRAM) + " PIPE.CON </dev/null >" + ShellQuote(out) +
                        " 2>/dev/null";
@@ -150,7 +150,7 @@ TEST(RunProgram, InterruptStopsBetweenFileCalls) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   kill(pid, SIGINT);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  std::string config = ReadFile(directory.File("RUN1.CON"));
+  std::string config = ReadFile(directory.Path("RUN1.CON"));
   ASSERT_EQ(write(writer, config.data(), config.size()), static_cast<ssize_t>(config.size()));
   close(writer);
   int status = 0;
@@ -158,7 +158,7 @@ TEST(RunProgram, InterruptStopsBetweenFileCalls) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadFile(out), "\r\n===>  warning\r\n");
-  EXPECT_FALSE(FileExists(directory.File("OUT1.TXT")));
+  EXPECT_FALSE(FileExists(directory.Path("OUT1.TXT")));
 }
 
 }  // namespace
