@@ -8,15 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace dravolin {
 
 // The length of a text held in an array: the characters before the first 0.
 constexpr std::size_t TextLength(std::span<const char> s) {
-  std::size_t n = 0;
-  while (n < s.size() && s[n] != '\0') ++n;
-  return n;
+  // Every join and copy asks for lengths, so the search is the library's.
+  const char* end = std::char_traits<char>::find(s.data(), s.size(), '\0');
+  return end == nullptr ? s.size() : static_cast<std::size_t>(end - s.data());
 }
 
 // A view of the characters of a text; an input view ends at its first 0 too.
