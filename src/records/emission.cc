@@ -30,7 +30,7 @@ double Power(double x, double y) {
     for (std::uint16_t i = 0; i < n; ++i) r *= x;
     return r;
   }
-  return std::exp2(y * std::log2(x));
+  return std::pow(2.0, y * std::log2(x));
 }
 
 }  // namespace
