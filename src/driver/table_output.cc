@@ -8,7 +8,7 @@
 namespace dravolin {
 namespace {
 
-// The letter of a column in the TeX column specification: numbers and
+// The letter of a column in the tabular's column letters: numbers and
 // temperatures to the right, words to the left.
 char ColumnLetter(std::uint16_t n) {
   if ((n >= 4 && n <= 13) || (n >= 20 && n <= 30)) return 'l';
@@ -86,14 +86,14 @@ void TableOutput::StartTable(bool withHeaderRow) {
   if (settings_.outputMode != 1) return;
 
   const std::uint16_t count = settings_.columnCount;
-  Text<1024> spec("\\begin{tabular}{|");
+  Text<1024> columnLine("\\begin{tabular}{|");
   for (std::uint16_t k = 1; k <= count; ++k) {
     const char letter[2] = {ColumnLetter(settings_.columnList[k]), '\0'};
-    Append(letter, spec);
-    if (settings_.columnRules && k < count) Append("|", spec);
+    Append(letter, columnLine);
+    if (settings_.columnRules && k < count) Append("|", columnLine);
   }
-  Append("|}\\hline", spec);
-  WriteOutputLine(spec.view());
+  Append("|}\\hline", columnLine);
+  WriteOutputLine(columnLine.view());
 
   if (!withHeaderRow) return;
   Text<1024> row(" ");

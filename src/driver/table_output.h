@@ -1,6 +1,6 @@
 // Everything written to the output file apart from the cells: header and
-// footer lines, the start and end of each table, the TeX column
-// specification and header row, and the escaping of TeX special characters.
+// footer lines, the start and end of each table, the tabular column
+// letters and header row, and the escaping of TeX special characters.
 #pragma once
 
 #include <array>
