@@ -5,11 +5,11 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "support/number_text.h"
 #include "support/text.h"
 
 namespace dravolin {
@@ -58,9 +58,8 @@ class Emission {
   static constexpr double TRef = 300.0;
   // Largest difference between a record's mass and the material's that is ignored.
   static constexpr double massTolerance = 1.0E-4;
-  // Time constants at or below this count as no value: one unit in the last
-  // place below the double nearest to 1E-99.
-  static constexpr double tiny = std::bit_cast<double>(std::uint64_t{0x2B617F7D4ED8C33D});
+  // Time constants at or below this count as no value.
+  static constexpr double tiny = kLeastReal;
 
   explicit Emission(ErrorReports& reports);
 

@@ -1,8 +1,6 @@
 // The fixed layout of a library record and its decoding.
 #include "records/library_record.h"
 
-#include <bit>
-
 #include "support/number_text.h"
 #include "support/text_utilities.h"
 
@@ -20,9 +18,8 @@ constexpr std::array<FieldPlace, 31> kFieldPlaces = {{
     {232, 4},   {236, 4},   {240, 240},
 }};
 
-// The smallest time constant a peak may have: one unit in the last place
-// below the double nearest to 1E-99.
-constexpr double kLeastTimeConstant = std::bit_cast<double>(std::uint64_t{0x2B617F7D4ED8C33D});
+// The smallest time constant a peak may have.
+constexpr double kLeastTimeConstant = kLeastReal;
 
 constexpr double kLeastPeakTemperature = 2.0;
 

@@ -46,7 +46,7 @@ constexpr double kRoundingHalf = 0.5;
 constexpr double kRoundingFactor = std::bit_cast<double>(std::uint64_t{0x3FF0000000001198});
 // Below it a value is written as 0; above it, as this value (about 10^99), so
 // that two exponent digits always do.
-constexpr double kLowerLimit = std::bit_cast<double>(std::uint64_t{0x2B617F7D4ED8C33D});
+constexpr double kLowerLimit = kLeastReal;
 constexpr double kUpperLimit = std::bit_cast<double>(std::uint64_t{0x547D42AEA2879F31});
 
 // 10^-n, formed as 1.0 divided by ten n times.

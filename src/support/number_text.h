@@ -3,11 +3,17 @@
 // division by ten and written digit by digit with the program's rounding.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace dravolin {
+
+// One unit in the last place below the double nearest to 1E-99: the
+// smallest value the real text writes as other than 0, and the smallest
+// time constant the library and the physics count as a value.
+inline constexpr double kLeastReal = std::bit_cast<double>(std::uint64_t{0x2B617F7D4ED8C33D});
 
 // n receives the value of the digits accepted before a fault when ok is FALSE.
 void TextToCard(std::string_view s, std::uint16_t& n, bool& ok);
