@@ -1,6 +1,7 @@
 // Builds the real machine and runs one conversion.
 #include <iostream>
 
+#include "driver/gnu_options.h"
 #include "driver/run.h"
 #include "platform/break_key.h"
 #include "platform/command_tail.h"
@@ -13,13 +14,20 @@
 #include "platform/tick_clock.h"
 
 int main(int argc, char** argv) {
+  dravolin::FixedCommandTail commandTail(dravolin::TailFromArguments(argc, argv));
+  // Answered before the screen is touched, so the text can go through a pipe.
+  if (dravolin::AnswerGnuOption(commandTail, std::cout)) {
+    std::cout.flush();
+    if (std::cout) return 0;
+    std::cerr << "dravolin: cannot write to standard output\n";
+    return 1;
+  }
   dravolin::SignalBreakKey breakKey;
   dravolin::PosixDos dos;
   dravolin::TerminalVideo video;
   dravolin::MonotonicTickClock clock;
   dravolin::ProcessHandlerRunner handlers;
   dravolin::NoMouse mouse;
-  dravolin::FixedCommandTail commandTail(dravolin::TailFromArguments(argc, argv));
   dravolin::Machine machine{dos, video, clock, handlers, mouse, commandTail, breakKey, std::cerr};
   try {
     return dravolin::RunConversion(machine);

@@ -53,5 +53,24 @@ TEST(HelpScreen, WithoutATerminalNothingIsWrittenAndNoFileOpened) {
   EXPECT_EQ(result.standardError, "");
 }
 
+// --help and --version answer on standard output, where a pipe can take
+// them, and open no file; the nine help lines are the screen's.
+TEST(HelpScreen, GnuOptionsAnswerOnStandardOutput) {
+  TemporaryDirectory directory;
+  ProgramResult help = RunProgram(DRAVOLIN_PROGRAM, {"--help"}, directory.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.standardError, "");
+  EXPECT_EQ(help.standardOutput.rfind("Usage: dravolin [CONFIG [LIBRARY [OUTPUT]]]\n", 0), 0U)
+      << help.standardOutput;
+  std::string helpLines;
+  for (size_t row = 1; row < kHelpScreen.size(); ++row) helpLines += kHelpScreen[row] + "\n";
+  EXPECT_NE(help.standardOutput.find("\n\n" + helpLines), std::string::npos) << help.standardOutput;
+
+  ProgramResult version = RunProgram(DRAVOLIN_PROGRAM, {"--version"}, directory.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.standardError, "");
+  EXPECT_EQ(version.standardOutput.rfind("dravolin 4.0\n", 0), 0U) << version.standardOutput;
+}
+
 }  // namespace
 }  // namespace dravolin::testing

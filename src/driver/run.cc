@@ -6,6 +6,7 @@
 
 #include "driver/configuration.h"
 #include "driver/diagnostics.h"
+#include "driver/help_text.h"
 #include "driver/library_header.h"
 #include "driver/record_loop.h"
 #include "driver/table_output.h"
@@ -15,20 +16,7 @@
 namespace dravolin {
 namespace {
 
-constexpr std::string_view kBanner = "Dravolin, Version 4.0, 06.05.1997, Zelwarnik";
 constexpr std::string_view kDefaultConfigName = "DRAVOLIN.CON";
-
-constexpr std::array<std::string_view, 9> kHelpLines = {
-    "This program converts the DBASE-library in a TEX-file",
-    "or in an other ASCII file.",
-    "1. parameter: Config  file name (default: DRAVOLIN.CON)",
-    "2. parameter: Library file name (normal : LIBRARY.DBF)",
-    "3. parameter: Output  file name (normal : VORTAB.TEX)",
-    "Without parameters the config name is DRAVOLIN.CON.",
-    "You can change the configuration in file DRAVOLIN.CON or in your own",
-    "configuration file. In the file DRAVOLIN.CON is a description of",
-    "the possibilities for the configuration",
-};
 
 }  // namespace
 

@@ -1,0 +1,36 @@
+// --help and --version.
+#include "driver/gnu_options.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "driver/help_text.h"
+#include "support/command_line.h"
+
+namespace dravolin {
+
+bool AnswerGnuOption(const CommandTail& tail, std::ostream& out) {
+  std::array<ParameterSlot, 3> parameters{};
+  std::uint16_t count = 0;
+  GetParameters(tail, true, count, parameters);
+  std::string_view first = parameters[0].view();
+  if (first == "--help") {
+    out << "Usage: dravolin [CONFIG [LIBRARY [OUTPUT]]]\n"
+           "       dravolin ?          the help text on the screen\n"
+           "       dravolin --help     this text\n"
+           "       dravolin --version  the version\n"
+           "\n";
+    for (std::string_view line : kHelpLines) out << line << '\n';
+    return true;
+  }
+  if (first == "--version") {
+    out << "dravolin " << kVersion << '\n'
+        << "A port of the DOS program of 06.05.1997: the same files, the same screen, the same "
+           "bytes out.\n";
+    return true;
+  }
+  return false;
+}
+
+}  // namespace dravolin
