@@ -2,15 +2,26 @@
 #include "driver/run.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
+#include "driver/cell_text.h"
 #include "driver/configuration.h"
 #include "driver/diagnostics.h"
 #include "driver/help_text.h"
 #include "driver/library_header.h"
 #include "driver/record_loop.h"
+#include "driver/settings.h"
 #include "driver/table_output.h"
+#include "errors/delays.h"
+#include "errors/error_reports.h"
+#include "errors/text_screen.h"
+#include "records/emission.h"
 #include "support/command_line.h"
+#include "support/console.h"
+#include "support/dos_calls.h"
+#include "support/file_access.h"
+#include "support/path_file.h"
 #include "support/text.h"
 
 namespace dravolin {
@@ -18,7 +29,42 @@ namespace {
 
 constexpr std::string_view kDefaultConfigName = "DRAVOLIN.CON";
 
-}  // namespace
+// What the parameter step led to.
+enum class Parameters {
+  kNamesTaken,  // the configuration name is set; the run goes on
+  kHelpShown,   // the help text is on the screen; nothing else is done
+};
+
+class Run {
+ public:
+  // Starts the modules in the order the program always started them: the
+  // DOS layer, the console, the text screen, the error reports.
+  explicit Run(Machine& machine);
+
+  int RunConversion();
+
+ private:
+  // Steps 1 to 6: screen, banner, parameters, help text, "Config  file name".
+  Parameters ReadParameters();
+  void Convert(std::uint16_t recordCount);
+  void CloseFiles();
+
+  Machine& machine_;
+  DosCalls dosCalls_;
+  FileAccess files_;
+  Console console_;
+  PathFile pathFile_;
+  TextScreen textScreen_;
+  Delays delays_;
+  ErrorReports reports_;
+  Emission emission_;
+
+  FileNames names_;
+  Settings settings_;
+  FileRecord libraryFile_;
+  FileRecord outputFile_;
+  int status_ = kCompleteRun;
+};
 
 Run::Run(Machine& machine)
     : machine_(machine),
@@ -31,7 +77,7 @@ Run::Run(Machine& machine)
       reports_(textScreen_, delays_, pathFile_, machine.handlers),
       emission_(reports_) {}
 
-void Run::ReadParameters(bool& failed) {
+Parameters Run::ReadParameters() {
   console_.ClearScreen();
   console_.WriteString(kBanner);
   console_.WriteLn();
@@ -45,11 +91,9 @@ void Run::ReadParameters(bool& failed) {
       console_.WriteString(line);
       console_.WriteLn();
     }
-    failed = true;
-    return;
+    return Parameters::kHelpShown;
   }
 
-  failed = false;
   StrAssign(parameters[0], names_.configName);
   if (names_.configName.length() < 2) StrAssign(kDefaultConfigName, names_.configName);
   StrAssign(parameters[1], names_.libraryName);
@@ -57,16 +101,17 @@ void Run::ReadParameters(bool& failed) {
   console_.WriteString("Config  file name : ");
   console_.WriteString(names_.configName);
   console_.WriteLn();
+  return Parameters::kNamesTaken;
 }
 
 int Run::RunConversion() {
-  bool failed = false;
-  ReadParameters(failed);
-  if (failed) {
+  if (ReadParameters() == Parameters::kHelpShown) {
     // The help text: a complete run of its own.
     console_.ShowCursor();
     return kCompleteRun;
   }
+
+  bool failed = false;
 
   ReadConfiguration(files_, console_, names_, settings_, machine_.diagnostics, failed);
   std::uint16_t recordCount = 0;
@@ -130,6 +175,8 @@ void Run::CloseFiles() {
   // The library was only read; how its close went changes nothing in the table.
   files_.CloseFile(libraryFile_, failed);
 }
+
+}  // namespace
 
 int RunConversion(Machine& machine) {
   Run run(machine);
