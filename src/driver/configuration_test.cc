@@ -3,14 +3,14 @@
 #include "driver/configuration.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <climits>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/posix_dos.h"
+#include "platform/system.h"
 #include "platform/screen_buffer.h"
 #include "support/console.h"
 #include "support/dos_calls.h"
@@ -550,12 +550,10 @@ TEST(ExtractSeparatorTest, TextBetweenTheBrackets) {
 class ExampleFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char here[PATH_MAX];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    home_ = here;
-    ASSERT_EQ(chdir(DRAVOLIN_SOURCE_DIR "/examples"), 0);
+    home_ = std::filesystem::current_path();
+    std::filesystem::current_path(DRAVOLIN_SOURCE_DIR "/examples");
   }
-  void TearDown() override { ASSERT_EQ(chdir(home_.c_str()), 0); }
+  void TearDown() override { std::filesystem::current_path(home_); }
 
   void Read(const char* configName) {
     names = FileNames{};
@@ -566,9 +564,9 @@ class ExampleFilesTest : public ::testing::Test {
     ASSERT_FALSE(failed) << configName << ": " << diagnostics.str();
   }
 
-  PosixDos dos;
+  std::unique_ptr<Dos> dos = MakeSystemDos();
   FakeBreakKey breakKey;
-  DosCalls calls{dos, breakKey};
+  DosCalls calls{*dos, breakKey};
   FileAccess files{calls};
   ScreenBuffer screen;
   Console console{screen};
@@ -578,7 +576,7 @@ class ExampleFilesTest : public ::testing::Test {
   bool failed = false;
 
  private:
-  std::string home_;
+  std::filesystem::path home_;
 };
 
 TEST_F(ExampleFilesTest, TheManualConfiguration) {

@@ -4,18 +4,11 @@
 #include "errors/error_reports.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/process_handler_runner.h"
 #include "platform/screen_buffer.h"
 #include "support/console.h"
 #include "support/dos_calls.h"
@@ -23,6 +16,7 @@
 #include "support/path_file.h"
 #include "testing/fake_break_key.h"
 #include "testing/memory_dos.h"
+#include "testing/path_file_image.h"
 #include "testing/recording_handler_runner.h"
 #include "testing/recording_mouse.h"
 #include "testing/stepping_clock.h"
@@ -79,17 +73,6 @@ class TranscriptVideo final : public VideoBios {
   ScreenBuffer& screen_;
   SteppingClock& clock_;
 };
-
-// A path file of entries of 66 bytes, each 0-padded.
-std::string PathFileOf(const std::vector<std::string>& entries) {
-  std::string bytes;
-  for (const std::string& entry : entries) {
-    std::string padded = entry;
-    padded.resize(66, '\0');
-    bytes += padded;
-  }
-  return bytes;
-}
 
 struct Reports {
   Reports() {
@@ -328,49 +311,6 @@ TEST(ErrorReportsTest, ReportNowSkipsANumberAlreadyReported) {
     ASSERT_EQ(r.handlers.calls.size(), c.runs ? 1u : 0u)
         << "touched " << c.screenTouched << " n " << c.n;
   }
-}
-
-// The real runner, with the handler directory named by the path file.
-TEST(ErrorReportsTest, RealHandlerNamedByThePathFile) {
-  char pattern[] = "/tmp/dravolin-report-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::filesystem::path directory(pattern);
-  std::filesystem::path handler = directory / "tremmate.ovl";
-  {
-    std::ofstream script(handler);
-    script << "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" > \"$(dirname \"$0\")/got\"\n";
-  }
-  ASSERT_EQ(chmod(handler.c_str(), 0755), 0);
-
-  std::string dosDirectory = "C:" + directory.string();
-  for (char& ch : dosDirectory) {
-    if (ch == '/') ch = '\\';
-  }
-  MemoryDos dos;
-  dos.files[kPathFileName] = PathFileOf({"", "", dosDirectory});
-  FakeBreakKey breakKey;
-  DosCalls calls(dos, breakKey);
-  FileAccess files(calls);
-  PathFile pathFile(files);
-  ScreenBuffer buffer;
-  TextScreen screen(buffer);
-  SteppingClock clock;
-  RecordingMouse mouse;
-  Delays delays(clock, mouse);
-  ProcessHandlerRunner runner;
-  ErrorReports reports(screen, delays, pathFile, runner);
-
-  reports.ErrorRecord.text = Text<80>("Unobtainium $HOME; *");
-  reports.ReportError(2, "TremMate", 3);
-
-  std::ifstream got(directory / "got");
-  std::stringstream content;
-  content << got.rdbuf();
-  EXPECT_EQ(content.str(), "2|Unobtainium $HOME; *\n");
-  EXPECT_EQ(reports.LastErrorNumber, 0);
-  EXPECT_TRUE(clock.reads.empty());
-  EXPECT_EQ(buffer.Row(25), Blanks(80));
-  std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// The break key. A POSIX terminal has one interrupt key, so SIGINT and
-// SIGTERM play the part of Ctrl-Break.
+// The break key: Ctrl-Break, or whatever the system offers in its place.
 #pragma once
 
 namespace dravolin {
@@ -9,13 +8,6 @@ class BreakKey {
   virtual ~BreakKey() = default;
   // TRUE once the key has been pressed.
   virtual bool Pressed() = 0;
-};
-
-// Watches SIGINT and SIGTERM from its construction on.
-class SignalBreakKey final : public BreakKey {
- public:
-  SignalBreakKey();
-  bool Pressed() override;
 };
 
 }  // namespace dravolin

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dos_name.h"
+#include "platform/posix_dos_name.h"
 
 namespace dravolin {
 

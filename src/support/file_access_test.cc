@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_dos.h"
+#include "platform/system.h"
 #include "support/text.h"
 #include "testing/fake_break_key.h"
 #include "testing/memory_dos.h"
@@ -75,14 +75,14 @@ TEST_P(ReadLineTest, EdgeCases) {
   TemporaryDirectory dir;
   for (const Case& c : cases) {
     MemoryDos memory;
-    std::unique_ptr<PosixDos> posix;
+    std::unique_ptr<Dos> system;
     Dos* dos = &memory;
     std::string name = "LINES.CON";
     if (GetParam()) {
       ASSERT_FALSE(dir.path().empty());
       dir.Write("LINES.CON", c.bytes);
-      posix = std::make_unique<PosixDos>();
-      dos = posix.get();
+      system = MakeSystemDos();
+      dos = system.get();
       name = dir.Path("LINES.CON");
     } else {
       memory.files[name] = c.bytes;
@@ -175,9 +175,9 @@ TEST_F(FileAccessTest, FullDiskStopsEveryLaterWrite) {
 
 TEST(RealFileAccessTest, FullDeviceShowsInTheRecordByCloseAtTheLatest) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  PosixDos dos;
+  std::unique_ptr<Dos> dos = MakeSystemDos();
   FakeBreakKey breakKey;
-  DosCalls calls(dos, breakKey);
+  DosCalls calls(*dos, breakKey);
   FileAccess files(calls);
   FileRecord f;
   bool failed = true;

@@ -1,5 +1,5 @@
 // Handler programs started as child processes, without a shell.
-#include "platform/process_handler_runner.h"
+#include "platform/posix_handler_runner.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/dos_name.h"
+#include "platform/posix_dos_name.h"
 
 extern char** environ;
 
@@ -36,7 +36,7 @@ std::uint16_t StatusOfSpawnError(int error) {
 
 }  // namespace
 
-std::uint16_t ProcessHandlerRunner::RunHandler(std::string_view path, std::uint16_t code,
+std::uint16_t PosixHandlerRunner::RunHandler(std::string_view path, std::uint16_t code,
                                                std::string_view text) {
   std::string dosPath(path);
   if (dosPath.find('.') == std::string::npos) dosPath += ".OVL";

@@ -1,5 +1,5 @@
 // Handler programs as real child processes in a temporary directory.
-#include "platform/process_handler_runner.h"
+#include "platform/posix_handler_runner.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 namespace dravolin {
 namespace {
 
-class ProcessHandlerRunnerTest : public testing::Test {
+class PosixHandlerRunnerTest : public testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/dravolin-handler-XXXXXX";
@@ -56,10 +56,10 @@ class ProcessHandlerRunnerTest : public testing::Test {
       "exit 7\n";
 
   std::filesystem::path directory_;
-  ProcessHandlerRunner runner_;
+  PosixHandlerRunner runner_;
 };
 
-TEST_F(ProcessHandlerRunnerTest, RunsTheHandlerWithCodeAndText) {
+TEST_F(PosixHandlerRunnerTest, RunsTheHandlerWithCodeAndText) {
   WriteFile("tremmate.ovl", kRecorder, 0755);
   // ".OVL" is added and the name found ignoring case; the text reaches the
   // handler as one argument, untouched by any shell; its exit status is ignored.
@@ -69,14 +69,14 @@ TEST_F(ProcessHandlerRunnerTest, RunsTheHandlerWithCodeAndText) {
   EXPECT_EQ(Read("got"), "2|2|Unobtainium $HOME; * `x`|none\n");
 }
 
-TEST_F(ProcessHandlerRunnerTest, PathWithADotKeepsItsName) {
+TEST_F(PosixHandlerRunnerTest, PathWithADotKeepsItsName) {
   WriteFile("handler.sh", kRecorder, 0755);
   WriteFile("handler.sh.OVL", "#!/bin/sh\nexit 0\n", 0755);
   EXPECT_EQ(runner_.RunHandler(DosDirectory() + "\\handler.sh", 652, ""), kHandlerRan);
   EXPECT_EQ(Read("got"), "2|652||none\n");
 }
 
-TEST_F(ProcessHandlerRunnerTest, LoadStatusOfHandlersThatCannotRun) {
+TEST_F(PosixHandlerRunnerTest, LoadStatusOfHandlersThatCannotRun) {
   WriteFile("plain.ovl", "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n", 0644);
   WriteFile("junk.ovl", "this is no program\n", 0755);
   std::filesystem::create_directory(directory_ / "folder.ovl");

@@ -1,5 +1,5 @@
 // The video BIOS mirrored to a POSIX terminal.
-#include "platform/terminal_video.h"
+#include "platform/posix_terminal_video.h"
 
 #include <fcntl.h>
 #include <unistd.h>

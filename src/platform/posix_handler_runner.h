@@ -10,7 +10,7 @@
 
 namespace dravolin {
 
-class ProcessHandlerRunner final : public HandlerRunner {
+class PosixHandlerRunner final : public HandlerRunner {
  public:
   // ".OVL" is added to a path that holds no "."; a bare name is looked for in
   // the current directory only. The handler starts without a shell, with

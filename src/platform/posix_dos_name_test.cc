@@ -1,5 +1,5 @@
 // Tests of DOS names on the host file system.
-#include "platform/dos_name.h"
+#include "platform/posix_dos_name.h"
 
 #include <gtest/gtest.h>
 

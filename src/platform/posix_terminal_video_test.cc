@@ -1,6 +1,6 @@
 // Tests of the terminal mirror: the sequences it sends to a pseudo-terminal,
 // and that a pipe or no terminal at all gets nothing and costs nothing.
-#include "platform/terminal_video.h"
+#include "platform/posix_terminal_video.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Tests of the break key on signals.
-#include "platform/break_key.h"
+#include "platform/posix_break_key.h"
 
 #include <gtest/gtest.h>
 

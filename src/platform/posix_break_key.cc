@@ -1,6 +1,6 @@
 // The break key on a POSIX system: SIGINT and SIGTERM set a flag that the run
 // polls at the points where no file call is in progress.
-#include "platform/break_key.h"
+#include "platform/posix_break_key.h"
 
 #include <csignal>
 

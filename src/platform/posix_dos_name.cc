@@ -1,5 +1,5 @@
 // DOS file names on a POSIX file system.
-#include "platform/dos_name.h"
+#include "platform/posix_dos_name.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,0 +1,45 @@
+// The real machine on a POSIX system: files, a terminal, signals and child
+// processes.
+#include "platform/system.h"
+
+#include <iostream>
+
+#include "platform/command_tail.h"
+#include "platform/mouse.h"
+#include "platform/posix_break_key.h"
+#include "platform/posix_dos.h"
+#include "platform/posix_handler_runner.h"
+#include "platform/posix_terminal_video.h"
+#include "platform/tick_clock.h"
+
+namespace dravolin {
+
+std::unique_ptr<Dos> MakeSystemDos() { return std::make_unique<PosixDos>(); }
+
+std::unique_ptr<CommandTail> MakeSystemCommandTail(int argc, char** argv) {
+  return std::make_unique<FixedCommandTail>(TailFromArguments(argc, argv));
+}
+
+struct SystemMachine::Services {
+  explicit Services(CommandTail& tail) : commandTail(tail) {}
+
+  SignalBreakKey breakKey;
+  PosixDos dos;
+  TerminalVideo video;
+  MonotonicTickClock clock;
+  PosixHandlerRunner handlers;
+  NoMouse mouse;
+  CommandTail& commandTail;
+  Machine machine{dos, video, clock, handlers, mouse, commandTail, breakKey, std::cerr};
+};
+
+SystemMachine::SystemMachine(CommandTail& commandTail)
+    : services_(std::make_unique<Services>(commandTail)) {}
+
+SystemMachine::~SystemMachine() = default;
+
+Machine& SystemMachine::machine() { return services_->machine; }
+
+void SystemMachine::RestoreScreen() { services_->video.Restore(); }
+
+}  // namespace dravolin

@@ -1,0 +1,41 @@
+// The real machine of the system the program is built for: the build picks
+// posix_system.cc or windows_system.cc, so the program above it is the same
+// on every system.
+#pragma once
+
+#include <memory>
+
+#include "platform/command_tail.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+namespace dravolin {
+
+// The system's own file services as DOS file calls.
+std::unique_ptr<Dos> MakeSystemDos();
+
+// The text typed after the program name, as the system hands it over.
+std::unique_ptr<CommandTail> MakeSystemCommandTail(int argc, char** argv);
+
+// One of each real service, made in the order the program's modules start:
+// break key, DOS layer, screen, clock, handler runner, mouse. The command
+// tail is the caller's and must outlive the machine.
+class SystemMachine {
+ public:
+  explicit SystemMachine(CommandTail& commandTail);
+  ~SystemMachine();
+  SystemMachine(const SystemMachine&) = delete;
+  SystemMachine& operator=(const SystemMachine&) = delete;
+
+  Machine& machine();
+  // Puts the screen back as the user had it before the program drew on it,
+  // so that text written after it lands below the program's lines. Safe to
+  // call more than once; the end of the machine does it too.
+  void RestoreScreen();
+
+ private:
+  struct Services;
+  std::unique_ptr<Services> services_;
+};
+
+}  // namespace dravolin
