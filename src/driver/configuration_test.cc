@@ -129,6 +129,9 @@ class SecondCloseFails final : public Dos {
                   std::int16_t& critical) override {
     return dos_.Write(handle, buffer, n, critical);
   }
+  bool SameFile(const char* created, const char* opened) override {
+    return dos_.SameFile(created, opened);
+  }
   std::string LastErrorText() const override { return dos_.LastErrorText(); }
 
  private:

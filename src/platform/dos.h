@@ -38,6 +38,13 @@ class Dos {
   virtual DosResult Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
                           std::int16_t& criticalError) = 0;
 
+  // TRUE when a file created under the name created would replace the
+  // existing file that opening the name opened reads: one file reached by
+  // both names, through a link or otherwise. Each name is taken as that call
+  // takes it; FALSE when either names no existing file or the system cannot
+  // tell. Not a DOS service: nothing is opened and no error is kept.
+  virtual bool SameFile(const char* created, const char* opened) = 0;
+
   // The system's own words for the last failed call ("No such file or
   // directory"), kept for the one-line messages; empty when there are none.
   virtual std::string LastErrorText() const = 0;

@@ -285,6 +285,14 @@ DosResult PosixDos::Write(std::uint16_t handle, const char* buffer, std::uint16_
   return DosResult{false, static_cast<std::uint16_t>(moved)};
 }
 
+bool PosixDos::SameFile(const char* created, const char* opened) {
+  struct stat createdInfo {};
+  struct stat openedInfo {};
+  if (stat(TranslateDosName(created).c_str(), &createdInfo) != 0) return false;
+  if (stat(ResolveExisting(TranslateDosName(opened)).c_str(), &openedInfo) != 0) return false;
+  return createdInfo.st_dev == openedInfo.st_dev && createdInfo.st_ino == openedInfo.st_ino;
+}
+
 std::string PosixDos::LastErrorText() const { return lastErrorText_; }
 
 }  // namespace dravolin

@@ -39,6 +39,8 @@ class PosixDos final : public Dos {
   // A full disk gives a short count, not an error, as on DOS.
   DosResult Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
                   std::int16_t& criticalError) override;
+  // Device and inode of the two files, symbolic links followed.
+  bool SameFile(const char* created, const char* opened) override;
   std::string LastErrorText() const override;
 
  private:

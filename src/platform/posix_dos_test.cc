@@ -106,6 +106,35 @@ TEST_F(PosixDosTest, NamesAsDosUnderstandsThem) {
   EXPECT_TRUE(std::filesystem::exists(dir.Path("VORTAB.TEX")));
 }
 
+TEST_F(PosixDosTest, SameFileThroughEveryKindOfName) {
+  dir.Write("LIBRARY.DBF", "library");
+  dir.Write("OTHER.DBF", "library");
+  std::filesystem::create_symlink(dir.Path("LIBRARY.DBF"), dir.Path("SOFT.DBF"));
+  std::filesystem::create_hard_link(dir.Path("LIBRARY.DBF"), dir.Path("HARD.DBF"));
+  struct Case {
+    std::string created;
+    std::string opened;
+    bool same;
+  } cases[] = {
+      {"LIBRARY.DBF", "LIBRARY.DBF", true},
+      {"SOFT.DBF", "LIBRARY.DBF", true},
+      {"LIBRARY.DBF", "SOFT.DBF", true},
+      {"HARD.DBF", "LIBRARY.DBF", true},
+      {"OTHER.DBF", "LIBRARY.DBF", false},  // equal bytes are not the same file
+      {"NEW.DBF", "LIBRARY.DBF", false},
+      {"LIBRARY.DBF", "NEW.DBF", false},
+      // Opening finds a name in another case, creating makes a file of its own.
+      {"LIBRARY.DBF", "library.dbf", true},
+      {"library.dbf", "LIBRARY.DBF", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dos.SameFile(dir.Path(c.created).c_str(), dir.Path(c.opened).c_str()), c.same)
+        << c.created << " / " << c.opened;
+  }
+  EXPECT_TRUE(dos.SameFile((" " + dir.Path("LIBRARY.DBF")).c_str(),
+                           (dir.Path("LIBRARY.DBF") + " ").c_str()));
+}
+
 TEST_F(PosixDosTest, HandlesAreNumberedFromFiveAndReused) {
   dir.Write("A", "a");
   std::uint16_t first = OpenOk(dir.Path("A"));

@@ -151,6 +151,12 @@ void DosCalls::DosWrite(std::uint16_t handle, const char* buffer, std::uint16_t 
   error = ErrorOf(result, CriticalErrorNumber);
 }
 
+bool DosCalls::SameFile(std::string_view created, std::string_view opened) {
+  std::array<char, 80> createdArea = DosName(created);
+  std::array<char, 80> openedArea = DosName(opened);
+  return dos_.SameFile(createdArea.data(), openedArea.data());
+}
+
 std::string DosCalls::LastErrorText() const { return dos_.LastErrorText(); }
 
 std::string DosCalls::DescribeError(std::uint16_t code) const {

@@ -33,6 +33,10 @@ class DosCalls {
   void DosWrite(std::uint16_t handle, const char* buffer, std::uint16_t n, std::uint16_t& count,
                 std::uint16_t& error);
 
+  // Whether creating the name created would replace the file that opening
+  // opened reads; both names reach DOS as the calls above hand them over.
+  bool SameFile(std::string_view created, std::string_view opened);
+
   // The system's words for the last failed call, for messages.
   std::string LastErrorText() const;
   // A few words for a message about a failed call that left this code:

@@ -143,6 +143,11 @@ DosResult MemoryDos::Write(std::uint16_t handle, const char* buffer, std::uint16
   return Done(static_cast<std::uint16_t>(count));
 }
 
+bool MemoryDos::SameFile(const char* created, const char* opened) {
+  std::string key = Key(created);
+  return key == Key(opened) && files.count(key) != 0;
+}
+
 std::string MemoryDos::LastErrorText() const { return lastErrorText_; }
 
 }  // namespace dravolin

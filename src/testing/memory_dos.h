@@ -58,6 +58,9 @@ class MemoryDos final : public Dos {
                  std::int16_t& criticalError) override;
   DosResult Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
                   std::int16_t& criticalError) override;
+  // Files here have one name each: the same name (blanks around it dropped)
+  // of a file that exists.
+  bool SameFile(const char* created, const char* opened) override;
   std::string LastErrorText() const override;
 
   // Handles not yet closed.
