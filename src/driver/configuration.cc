@@ -155,8 +155,8 @@ bool ReadLayoutLines(FileAccess& files, FileRecord& f, const FileNames& names, S
 
 }  // namespace
 
-void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Settings& settings,
-                       std::ostream& diagnostics, bool& failed) {
+void ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names,
+                           Settings& settings, std::ostream& diagnostics, bool& failed) {
   files.StripComments = true;
   FileRecord f;
   bool callFailed = false;
@@ -174,11 +174,22 @@ void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Se
       Say(diagnostics, FileFailure("cannot close", "configuration file", names.configName.view(),
                                    files.Calls(), f.error));
       failed = true;
-    } else {
-      ReadLayout(files, names, settings, diagnostics, failed);
     }
   }
   files.StripComments = false;
+}
+
+void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Settings& settings,
+                       std::ostream& diagnostics, bool& failed) {
+  bool configurationFailed = false;
+  ReadConfigurationFile(files, console, names, settings, diagnostics, configurationFailed);
+  if (configurationFailed) {
+    failed = true;
+  } else {
+    files.StripComments = true;
+    ReadLayout(files, names, settings, diagnostics, failed);
+    files.StripComments = false;
+  }
   // Plain text has one table and no header or footer lines, whatever the
   // layout file says.
   if (settings.outputMode == 3) {

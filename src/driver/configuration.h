@@ -19,6 +19,13 @@ namespace dravolin {
 void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Settings& settings,
                        std::ostream& diagnostics, bool& failed);
 
+// Reads the configuration file alone, without the layout file it names: the
+// same lines, the same console line and the same refusals as
+// ReadConfiguration. For a program that needs the selection and the physics
+// settings but writes no table.
+void ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names,
+                           Settings& settings, std::ostream& diagnostics, bool& failed);
+
 // Reads the layout file names.layoutName into the layout settings.
 void ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
                 std::ostream& diagnostics, bool& failed);

@@ -479,6 +479,27 @@ TEST(ConfigurationCloseTest, LayoutFileThatCannotBeClosed) {
   EXPECT_FALSE(files.StripComments);
 }
 
+// The configuration alone: the same settings, no layout file looked for, and
+// the comments stripped only while it reads.
+TEST_F(ConfigurationTest, ConfigurationFileAloneNeedsNoLayout) {
+  dos.files["C.CON"] = DosText(BaseConfiguration());
+  ReadConfigurationFile(files, console, names, settings, diagnostics, failed);
+  ASSERT_FALSE(failed) << diagnostics.str();
+  EXPECT_FALSE(LayoutOpened());
+  EXPECT_FALSE(files.StripComments);
+  EXPECT_EQ(names.libraryName, "LIB.DBF");
+  EXPECT_EQ(settings.materialFilter, "GAAS");
+  EXPECT_EQ(settings.treatmentsExcluded, 4);
+  EXPECT_EQ(settings.tmaxTimeConstant, 1.0E-2);
+  EXPECT_EQ(ConsoleLine(), "Library file name : LIB.DBF");
+
+  failed = false;
+  names.configName = FileName("NONE.CON");
+  ReadConfigurationFile(files, console, names, settings, diagnostics, failed);
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(files.StripComments);
+}
+
 TEST_F(ConfigurationTest, ReadsTheLayoutLines) {
   Lines layout = BaseLayout();
   layout[14 - 1] = std::string(85, 'h');

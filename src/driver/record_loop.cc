@@ -93,9 +93,8 @@ void RecordLoop::AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNum
   }
 }
 
-void RecordLoop::SelectRecord(const LibraryRecord& raw, const DefectRecord& rec,
-                              bool& selected) const {
-  const Settings& s = settings_;
+void SelectRecord(const Settings& s, const LibraryRecord& raw, const DefectRecord& rec,
+                  bool& selected) {
   selected = true;
 
   if (s.idSubTest != 0 && !(s.idSubTest == 1 && rec.idSub == 0) && rec.idSub != s.idSubValue) {

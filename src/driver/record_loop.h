@@ -17,6 +17,12 @@ namespace dravolin {
 using RowText = Text<1024>;
 using CellBuffer = Text<kCellLength>;
 
+// Clears selected when the record fails a test of the configuration's
+// selection (the identifier, carrier, material and code limits, the defect
+// kinds and the treatments).
+void SelectRecord(const Settings& settings, const LibraryRecord& raw, const DefectRecord& rec,
+                  bool& selected);
+
 class RecordLoop {
  public:
   RecordLoop(FileAccess& files, FileRecord& libraryFile, const Settings& settings,
@@ -32,7 +38,9 @@ class RecordLoop {
   bool ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningNumber, bool& selected);
 
   // Clears selected when the record fails a test of the configuration.
-  void SelectRecord(const LibraryRecord& raw, const DefectRecord& rec, bool& selected) const;
+  void SelectRecord(const LibraryRecord& raw, const DefectRecord& rec, bool& selected) const {
+    dravolin::SelectRecord(settings_, raw, rec, selected);
+  }
 
  private:
   void AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNumber);
