@@ -78,6 +78,47 @@ TEST(RunProgram, NamesAreDosNames) {
   EXPECT_FALSE(FileExists(directory.Path(" Out.Txt")));
 }
 
+TEST(RunProgram, OutputThatIsAnInputOfTheRunIsRefused) {
+  struct Case {
+    std::string output;
+    std::string role;  // empty: an output of its own
+  } cases[] = {
+      {"SMALL.DBF", "library"},
+      {"RUN.CON", "configuration"},
+      {"L1.LAY", "layout"},
+      {"SOFT.DBF", "library"},
+      {"HARD.DBF", "library"},
+      {"SOFT.CON", "configuration"},
+      {"HARD.LAY", "layout"},
+      {"small.dbf", ""},  // another case is another file when creating
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    RunDirectory directory;
+    directory.ConfigurationNaming("SMALL.DBF", c.output, "RUN.CON");
+    ASSERT_EQ(symlink("SMALL.DBF", directory.Path("SOFT.DBF").c_str()), 0);
+    ASSERT_EQ(link(directory.Path("SMALL.DBF").c_str(), directory.Path("HARD.DBF").c_str()), 0);
+    ASSERT_EQ(symlink(directory.Path("RUN.CON").c_str(), directory.Path("SOFT.CON").c_str()), 0);
+    ASSERT_EQ(link(directory.Path("L1.LAY").c_str(), directory.Path("HARD.LAY").c_str()), 0);
+    const std::vector<std::string> inputs = {"SMALL.DBF", "RUN.CON", "L1.LAY"};
+    std::vector<std::string> before;
+    for (const std::string& input : inputs) before.push_back(ReadFile(directory.Path(input)));
+
+    ProgramResult result = RunProgram(DRAVOLIN_PROGRAM, {"RUN.CON"}, directory.path());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      EXPECT_TRUE(ReadFile(directory.Path(inputs[i])) == before[i]) << inputs[i] << " changed";
+    }
+    if (c.role.empty()) {
+      EXPECT_EQ(result.status, 0) << result.standardError;
+      EXPECT_EQ(ReadFile(directory.Path(c.output)), ReadFile(kData + "/expected/OUT1.TXT"));
+      continue;
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.standardError, "dravolin: output file '" + c.output + "' is the " + c.role +
+                                        " of this run; it was not overwritten\n");
+  }
+}
+
 struct StoppedRun {
   std::string what;
   std::string configuration;  // else RUN1.CON naming the library and the output

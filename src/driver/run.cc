@@ -46,6 +46,12 @@ class Run {
  private:
   // Steps 1 to 6: screen, banner, parameters, help text, "Config  file name".
   Parameters ReadParameters();
+  // Step 9. An output that is one of the run's inputs is refused like a
+  // create that failed, and the input stays as it is.
+  void CreateOutput(bool& failed);
+  // "configuration", "layout" or "library" when creating output would
+  // replace that input of the run; empty for none.
+  std::string_view InputRole(std::string_view output);
   void Convert(std::uint16_t recordCount);
   void CloseFiles();
 
@@ -104,6 +110,28 @@ Parameters Run::ReadParameters() {
   return Parameters::kNamesTaken;
 }
 
+std::string_view Run::InputRole(std::string_view output) {
+  if (dosCalls_.SameFile(output, names_.configName.view())) return "configuration";
+  if (dosCalls_.SameFile(output, names_.layoutName.view())) return "layout";
+  if (dosCalls_.SameFile(output, names_.libraryName.view())) return "library";
+  return {};
+}
+
+void Run::CreateOutput(bool& failed) {
+  std::string_view name = names_.outputName.view();
+  if (std::string_view role = InputRole(name); !role.empty()) {
+    Say(machine_.diagnostics, "output file '" + std::string(name) + "' is the " +
+                                  std::string(role) + " of this run; it was not overwritten");
+    failed = true;
+    return;
+  }
+  files_.CreateFile(outputFile_, name, failed);
+  if (failed) {
+    Say(machine_.diagnostics,
+        FileFailure("cannot create", "output file", name, dosCalls_, outputFile_.error));
+  }
+}
+
 int Run::RunConversion() {
   if (ReadParameters() == Parameters::kHelpShown) {
     // The help text: a complete run of its own.
@@ -112,19 +140,12 @@ int Run::RunConversion() {
   }
 
   bool failed = false;
-
   ReadConfiguration(files_, console_, names_, settings_, machine_.diagnostics, failed);
   std::uint16_t recordCount = 0;
   if (!failed) {
     OpenLibrary(files_, names_, settings_, libraryFile_, machine_.diagnostics, failed, recordCount);
   }
-  if (!failed) {
-    files_.CreateFile(outputFile_, names_.outputName, failed);
-    if (failed) {
-      Say(machine_.diagnostics, FileFailure("cannot create", "output file", names_.outputName.view(),
-                                            dosCalls_, outputFile_.error));
-    }
-  }
+  if (!failed) CreateOutput(failed);
   if (failed) {
     console_.ShowCursor();
     return kFailedRun;

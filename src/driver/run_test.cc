@@ -44,12 +44,16 @@ struct RunFixture {
     for (size_t k = 0; k < columns.size(); ++k) config[76 + static_cast<int>(k)] = std::to_string(columns[k]);
   }
 
-  int Run(const std::vector<LibraryRecord>& records, std::int64_t recordCount = -1) {
+  void WriteFiles(const std::vector<LibraryRecord>& records, std::int64_t recordCount = -1) {
     int last = 75;
     for (const auto& [line, text] : config) last = std::max(last, line);
     fake.dos.files["DRAVOLIN.CON"] = PositionalFile(config, last);
     fake.dos.files["T.LAY"] = PositionalFile(layout, 14);
     fake.dos.files["LIB.DBF"] = LibraryFile(records, recordCount);
+  }
+
+  int Run(const std::vector<LibraryRecord>& records, std::int64_t recordCount = -1) {
+    WriteFiles(records, recordCount);
     return RunConversion(fake.machine);
   }
 
@@ -162,6 +166,33 @@ TEST(Run, OutputThatCannotBeCreated) {
   EXPECT_EQ(Trimmed(run.Row(4)), "");
   EXPECT_EQ(run.fake.diagnostics.str().rfind("dravolin: cannot create output file 'OUT.TEX': ", 0), 0u)
       << run.fake.diagnostics.str();
+}
+
+TEST(Run, OutputNamedLikeAnInputLeavesThatInputAlone) {
+  struct Case {
+    std::string output;
+    std::string role;
+  } cases[] = {
+      {"DRAVOLIN.CON", "configuration"},
+      {"T.LAY", "layout"},
+      {" LIB.DBF", "library"},  // blanks around a name are no part of it
+  };
+  for (const Case& c : cases) {
+    RunFixture run;
+    run.config[5] = c.output;
+    run.WriteFiles(NumberedRecords(1));
+    std::map<std::string, std::string> before = run.fake.dos.files;
+    EXPECT_EQ(RunConversion(run.fake.machine), 1) << c.output;
+    EXPECT_EQ(run.fake.dos.files.size(), before.size()) << c.output;
+    for (const auto& [name, bytes] : before) {
+      EXPECT_TRUE(run.fake.dos.files[name] == bytes) << name << " changed, output " << c.output;
+    }
+    EXPECT_EQ(Trimmed(run.Row(3)), "Library file name : LIB.DBF") << c.output;
+    EXPECT_EQ(Trimmed(run.Row(4)), "") << c.output;
+    EXPECT_EQ(run.fake.diagnostics.str(), "dravolin: output file '" + c.output + "' is the " +
+                                              c.role + " of this run; it was not overwritten\n");
+    for (const std::string& call : run.fake.dos.log) EXPECT_NE(call.rfind("create", 0), 0u) << call;
+  }
 }
 
 TEST(Run, OutputThatCannotBeWrittenCompletely) {
