@@ -2,8 +2,11 @@
 // of examples/, it writes VORTAB.TEX, a LaTeX document that compiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "program_helpers.h"
 
@@ -35,6 +38,52 @@ TEST(ExampleDocument, CompilesWithPdflatex) {
   std::string log = ReadFile(directory.Path("VORTAB.log"));
   EXPECT_EQ(log.find("\n! "), std::string::npos) << log;
   EXPECT_TRUE(FileExists(directory.Path("VORTAB.pdf")));
+}
+
+TEST(ExampleDocument, LineFeedFilesGiveTheSameOutput) {
+  // The example's line files as an editor on Unix writes them: LF alone.
+  const std::vector<std::string> configurations = {"DRAVOLIN.CON", "ROWS.CON", "FRAMED.CON",
+                                                   "PLAIN.CON"};
+  const std::vector<std::string> layouts = {"TEX.LAY", "TEXROWS.LAY", "FRAMED.LAY", "PLAIN.LAY"};
+  TemporaryDirectory crLf;
+  TemporaryDirectory lf;
+  std::vector<std::string> inputs = configurations;
+  inputs.insert(inputs.end(), layouts.begin(), layouts.end());
+  for (const std::string& name : inputs) {
+    std::string bytes = ReadFile(kExamples + "/" + name);
+    WriteFile(crLf.Path(name), bytes);
+    std::string unix;
+    for (char ch : bytes) {
+      if (ch != '\r') unix += ch;
+    }
+    ASSERT_NE(unix, bytes) << name;
+    WriteFile(lf.Path(name), unix);
+  }
+  for (TemporaryDirectory* directory : {&crLf, &lf}) {
+    WriteFile(directory->Path("LIBRARY.DBF"), ReadFile(kExamples + "/LIBRARY.DBF"));
+  }
+  for (const std::string& configuration : configurations) {
+    SCOPED_TRACE(configuration);
+    ProgramResult original = RunProgram(DRAVOLIN_PROGRAM, {configuration}, crLf.path());
+    ProgramResult unix = RunProgram(DRAVOLIN_PROGRAM, {configuration}, lf.path());
+    EXPECT_EQ(original.status, 0) << original.standardError;
+    EXPECT_EQ(unix.status, 0) << unix.standardError;
+    EXPECT_EQ(unix.standardError, "");
+  }
+  // Every output, by whatever name its configuration gives it.
+  int outputs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(crLf.path())) {
+    std::string name = entry.path().filename().string();
+    if (std::find(inputs.begin(), inputs.end(), name) != inputs.end() || name == "LIBRARY.DBF") {
+      continue;
+    }
+    SCOPED_TRACE(name);
+    ++outputs;
+    std::string expected = ReadFile(crLf.Path(name));
+    EXPECT_NE(expected.find("\r\n"), std::string::npos);
+    EXPECT_TRUE(ReadFile(lf.Path(name)) == expected) << name << " differs";
+  }
+  EXPECT_EQ(outputs, 4);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 constexpr char kCr = 13;
+constexpr char kLf = 10;
 constexpr std::uint16_t kSkipChunk = 2048;
 
 // The outcome of open, create and close: failed, and the end flag with it.
@@ -121,6 +122,8 @@ void FileAccess::ReadLine(FileRecord& f, std::span<char> text) {
       ReadBytes(dos_, f, &end, 1);
       break;
     }
+    // A line of a file written on Unix ends in LF alone.
+    if (b == kLf) break;
     if (k < text.size()) text[k++] = b;
   }
   if (k < text.size()) text[k] = '\0';

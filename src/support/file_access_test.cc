@@ -60,7 +60,12 @@ TEST_P(ReadLineTest, EdgeCases) {
       {"a\r\nb\r\n", 10, {"'a' 0", "'b' 0", "'' 29 end"}},
       // The byte after a CR is the line end, whatever it is.
       {"a\rb\r\n", 10, {"'a' 0", "'' 0", "'' 29 end"}},
-      {"a\nb\r\n", 10, {"'a\nb' 0"}},
+      // A bare LF ends a line too, as files written on Unix end them.
+      {"a\nb\r\n", 10, {"'a' 0", "'b' 0", "'' 29 end"}},
+      {"a\n\nb\n", 10, {"'a' 0", "'' 0", "'b' 0", "'' 29 end"}},
+      {"a\r\n\nb", 10, {"'a' 0", "'' 0", "'b' 29 end"}},
+      {"a\rxb\n", 10, {"'a' 0", "'b' 0"}},
+      {"abcdefg\nxy\n", 4, {"'abcd' 0", "'xy' 0"}},
       {"a\r", 10, {"'a' 29 end"}},
       // The rest of a long line is consumed; a full array holds no 0.
       {"abcdefg\r\nxy\r\n", 4, {"'abcd' 0", "'xy' 0"}},
