@@ -11,7 +11,8 @@
 
 namespace dravolin {
 
-// Writes "dravolin: " followed by the line.
+// Writes "dravolin: " followed by the line, each control byte in it (below
+// 32, and 127) as \x and two lower-case hex digits.
 void Say(std::ostream& diagnostics, std::string_view line);
 
 // "cannot open configuration file 'DRAVOLIN.CON': file not found"

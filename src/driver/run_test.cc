@@ -158,6 +158,14 @@ TEST(Run, MissingLibraryStopsAfterTheLibraryLine) {
   EXPECT_TRUE(run.fake.video.CursorVisible());
 }
 
+TEST(Run, ControlBytesOfANameReachTheMessageAsEscapes) {
+  RunFixture run;
+  run.config[4] = "\x1b]0;pwned\x07\x1b[2J NOPE.DBF";
+  EXPECT_EQ(run.Run({}), 1);
+  EXPECT_EQ(run.fake.diagnostics.str(),
+            "dravolin: cannot open library file '\\x1b]0;pwned\\x07\\x1b[2J NOPE.DBF': file not found\n");
+}
+
 TEST(Run, OutputThatCannotBeCreated) {
   RunFixture run;
   run.fake.dos.writeProtected = true;
