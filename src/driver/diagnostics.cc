@@ -27,6 +27,11 @@ void Say(std::ostream& diagnostics, std::string_view line) {
   diagnostics.flush();
 }
 
+std::string Quoted(std::string_view text, std::size_t most) {
+  if (text.size() <= most) return "'" + std::string(text) + "'";
+  return "'" + std::string(text.substr(0, most)) + "\u2026'";
+}
+
 std::string FileFailure(std::string_view action, std::string_view what, std::string_view name,
                         const DosCalls& calls, std::uint16_t error) {
   std::string line;
