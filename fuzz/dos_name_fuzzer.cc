@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "fuzz_input.h"
-#include "platform/dos_name.h"
+#include "platform/posix_dos_name.h"
 
 namespace {
 

@@ -51,10 +51,10 @@ struct MemoryFiles {
   FileAccess files{calls};
 };
 
-// One message line on standard error: "dravolin: " and a text ending in a
-// line end.
+// One message line on standard error: "dravolin: " and a text with one line
+// end, at its end.
 inline bool OneMessage(std::string_view said) {
-  return said.starts_with("dravolin: ") && said.ends_with('\n');
+  return said.starts_with("dravolin: ") && said.find('\n') == said.size() - 1;
 }
 
 // Stops the fuzzer with a message when a property that must hold does not.
