@@ -2,10 +2,10 @@
 // the test ends.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,10 +15,19 @@ namespace dravolin {
 class TemporaryDirectory {
  public:
   TemporaryDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/dravolin-test-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    // TMPDIR on POSIX, TMP or TEMP on Windows; a name nobody else holds,
+    // open to its owner only.
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) return;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::filesystem::path candidate = base / ("dravolin-test-" + std::to_string(random()));
+      if (!std::filesystem::create_directory(candidate, error) || error) continue;
+      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
+      path_ = candidate.string();
+      return;
+    }
   }
   ~TemporaryDirectory() {
     if (path_.empty()) return;

@@ -1,0 +1,200 @@
+// The video BIOS mirrored to the Windows console.
+#include "platform/windows_console_video.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/pc_glyphs.h"
+
+namespace dravolin {
+namespace {
+
+constexpr int kColumns = ScreenBuffer::kColumns;
+constexpr int kRows = ScreenBuffer::kRows;
+
+HANDLE AsHandle(void* console) { return static_cast<HANDLE>(console); }
+
+}  // namespace
+
+WindowsConsoleVideo::WindowsConsoleVideo() {
+  HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+  if (console == INVALID_HANDLE_VALUE) return;
+  console_ = console;
+  ownsConsole_ = true;
+  Attach();
+}
+
+WindowsConsoleVideo::WindowsConsoleVideo(void* console) : console_(console) { Attach(); }
+
+void WindowsConsoleVideo::Attach() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  CONSOLE_CURSOR_INFO cursor{};
+  if (console_ == nullptr || !GetConsoleScreenBufferInfo(AsHandle(console_), &info) ||
+      !GetConsoleCursorInfo(AsHandle(console_), &cursor)) {
+    if (ownsConsole_ && console_ != nullptr) CloseHandle(AsHandle(console_));
+    console_ = nullptr;
+    ownsConsole_ = false;
+    return;
+  }
+  savedAttributes_ = info.wAttributes;
+  savedCursorSize_ = cursor.dwSize;
+  savedCursorVisible_ = cursor.bVisible != 0;
+  // The PC screen takes the top of the console window, moved up when the
+  // buffer below it is too short to hold all 25 rows.
+  originColumn_ = info.srWindow.Left;
+  originRow_ = std::max(0, std::min<int>(info.srWindow.Top, info.dwSize.Y - kRows));
+  columns_ = std::min(kColumns, info.dwSize.X - originColumn_);
+  rows_ = std::min(kRows, info.dwSize.Y - originRow_);
+}
+
+WindowsConsoleVideo::~WindowsConsoleVideo() {
+  Restore();
+  if (ownsConsole_ && console_ != nullptr) CloseHandle(AsHandle(console_));
+}
+
+void WindowsConsoleVideo::SetVideoMode(std::uint16_t mode) {
+  screen_.SetVideoMode(mode);
+  if (!Drawing()) return;
+  restored_ = false;
+  const bool cleared = mode >= 256 || (mode & 0x80) == 0;
+  if (cleared) {
+    // The whole window is cleared, as setting the mode clears the PC screen;
+    // what lies outside the PC screen takes the console's own colours.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(AsHandle(console_), &info)) {
+      const DWORD width = info.srWindow.Right - info.srWindow.Left + 1;
+      for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
+        DWORD done = 0;
+        COORD start{info.srWindow.Left, row};
+        FillConsoleOutputCharacterA(AsHandle(console_), ' ', width, start, &done);
+        FillConsoleOutputAttribute(AsHandle(console_), savedAttributes_, width, start, &done);
+      }
+    }
+    DrawCells(0, kColumns * kRows);
+  }
+  DrawCursorVisibility();
+  DrawCursorPosition();
+}
+
+std::uint16_t WindowsConsoleVideo::GetVideoMode() { return screen_.GetVideoMode(); }
+
+void WindowsConsoleVideo::SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
+  screen_.SetCursorShape(startLine, endLine);
+  if (!Drawing()) return;
+  restored_ = false;
+  DrawCursorVisibility();
+}
+
+void WindowsConsoleVideo::SetCursorPosition(std::uint8_t page, std::uint8_t row,
+                                            std::uint8_t column) {
+  screen_.SetCursorPosition(page, row, column);
+  if (!Drawing()) return;
+  restored_ = false;
+  DrawCursorPosition();
+}
+
+void WindowsConsoleVideo::GetCursorPosition(std::uint8_t page, std::uint8_t& row,
+                                            std::uint8_t& column) {
+  screen_.GetCursorPosition(page, row, column);
+}
+
+void WindowsConsoleVideo::ScrollUp(std::uint8_t lines, std::uint8_t fillAttribute,
+                                   std::uint8_t topRow, std::uint8_t leftColumn,
+                                   std::uint8_t bottomRow, std::uint8_t rightColumn) {
+  screen_.ScrollUp(lines, fillAttribute, topRow, leftColumn, bottomRow, rightColumn);
+  if (!Drawing()) return;
+  restored_ = false;
+  // The window is drawn again from the buffer, which serves every window alike.
+  const int bottom = std::min<int>(bottomRow, kRows - 1);
+  const int right = std::min<int>(rightColumn, kColumns - 1);
+  if (topRow > bottom || leftColumn > right) return;
+  for (int row = topRow; row <= bottom; ++row) {
+    DrawCells(row * kColumns + leftColumn, row * kColumns + right + 1);
+  }
+}
+
+void WindowsConsoleVideo::WriteCharAttr(std::uint8_t page, char ch, std::uint8_t attribute,
+                                        std::uint16_t count) {
+  screen_.WriteCharAttr(page, ch, attribute, count);
+  if (!Drawing()) return;
+  restored_ = false;
+  const int column = screen_.CursorColumn() - 1;
+  const int row = screen_.CursorRow() - 1;
+  if (column >= kColumns || row >= kRows) return;
+  const int first = row * kColumns + column;
+  DrawCells(first, std::min<int>(first + count, kColumns * kRows));
+}
+
+bool WindowsConsoleVideo::VgaPresent() { return screen_.VgaPresent(); }
+
+void WindowsConsoleVideo::SetBlink(bool blink) {
+  const bool before = screen_.Blink();
+  screen_.SetBlink(blink);
+  if (!Drawing() || blink == before) return;
+  restored_ = false;
+  // Cells with attribute bit 7 change their look at once.
+  for (int i = 0; i < kColumns * kRows; ++i) {
+    if ((screen_.AttributeAt(i % kColumns + 1, i / kColumns + 1) & 0x80) != 0) DrawCells(i, i + 1);
+  }
+}
+
+void WindowsConsoleVideo::Restore() {
+  if (!Drawing() || restored_) return;
+  SetConsoleTextAttribute(AsHandle(console_), savedAttributes_);
+  CONSOLE_CURSOR_INFO cursor{savedCursorSize_, savedCursorVisible_ ? TRUE : FALSE};
+  SetConsoleCursorInfo(AsHandle(console_), &cursor);
+  DrawCursorPosition();
+  restored_ = true;
+}
+
+void WindowsConsoleVideo::DrawCells(int first, int last) {
+  // One write per row: the console takes a rectangle of cells.
+  std::vector<CHAR_INFO> cells;
+  for (int start = first; start < last;) {
+    const int row = start / kColumns;
+    const int end = std::min(last, (row + 1) * kColumns);
+    const int firstColumn = start % kColumns;
+    const int lastColumn = std::min(end - row * kColumns, columns_);
+    if (row < rows_ && firstColumn < lastColumn) {
+      cells.clear();
+      for (int column = firstColumn; column < lastColumn; ++column) {
+        CHAR_INFO cell{};
+        cell.Char.UnicodeChar = static_cast<WCHAR>(PcGlyph(screen_.CharAt(column + 1, row + 1)));
+        int attribute = screen_.AttributeAt(column + 1, row + 1);
+        // With blinking on, bit 7 blinks instead of brightening the
+        // background; the console cannot blink, so it shows the plain one.
+        if (screen_.Blink()) attribute &= 0x7F;
+        // The console numbers its colours as the PC does.
+        cell.Attributes = static_cast<WORD>(attribute);
+        cells.push_back(cell);
+      }
+      COORD size{static_cast<SHORT>(cells.size()), 1};
+      SMALL_RECT region{static_cast<SHORT>(originColumn_ + firstColumn),
+                        static_cast<SHORT>(originRow_ + row),
+                        static_cast<SHORT>(originColumn_ + lastColumn - 1),
+                        static_cast<SHORT>(originRow_ + row)};
+      WriteConsoleOutputW(AsHandle(console_), cells.data(), size, COORD{0, 0}, &region);
+    }
+    start = end;
+  }
+}
+
+void WindowsConsoleVideo::DrawCursorPosition() {
+  const int column = screen_.CursorColumn();
+  const int row = screen_.CursorRow();
+  // A cursor off the screen has no place on the console; it stays put.
+  if (column > columns_ || row > rows_) return;
+  SetConsoleCursorPosition(AsHandle(console_), COORD{static_cast<SHORT>(originColumn_ + column - 1),
+                                                     static_cast<SHORT>(originRow_ + row - 1)});
+}
+
+void WindowsConsoleVideo::DrawCursorVisibility() {
+  CONSOLE_CURSOR_INFO cursor{savedCursorSize_, screen_.CursorVisible() ? TRUE : FALSE};
+  SetConsoleCursorInfo(AsHandle(console_), &cursor);
+}
+
+}  // namespace dravolin
