@@ -15,10 +15,9 @@ namespace {
 
 const std::string kSourceDir = DRAVOLIN_SOURCE_DIR;
 
-#ifdef DRAVOLIN_MAKE_LIBRARY
 // Runs the tool; its exit status, with what it said on standard error in `output`.
 int RunTool(const std::vector<std::string>& arguments, std::string& output) {
-  ProgramResult result = RunProgram(DRAVOLIN_MAKE_LIBRARY, arguments, kSourceDir);
+  ProgramResult result = RunProgram(DRAVOLIN_CSV2DBF, arguments, kSourceDir);
   output = result.standardError;
   return result.status;
 }
@@ -31,7 +30,7 @@ TEST(SampleLibrary, ToolRebuildsTheCommittedFileByteForByte) {
   std::string committed = ReadFile(kSourceDir + "/examples/LIBRARY.DBF");
   ASSERT_FALSE(committed.empty());
   EXPECT_TRUE(ReadFile(built) == committed)
-      << "examples/LIBRARY.DBF differs from what make_library makes of examples/library.csv";
+      << "examples/LIBRARY.DBF differs from what dravolin-csv2dbf makes of examples/library.csv";
 }
 
 TEST(SampleLibrary, ToolRefusesABadSourceLineByItsNumber) {
@@ -77,13 +76,36 @@ TEST(SampleLibrary, ToolRefusesABadSourceLineByItsNumber) {
         << c.record << "\n" << output;
   }
 
+  // The field-name line: a cell may state a field's type and decimals, never
+  // another length.
+  struct NameCase {
+    std::string cell;
+    std::string message;
+  } nameCases[] = {
+      {"A1,N,4", ":3: field 1: the length is 3 in every defect library, not 4"},
+      {"A1,X,3", ":3: field 1: 'A1,X,3' is not NAME,TYPE,LENGTH[,DECIMALS]"},
+      {"A1,N", ":3: field 1: 'A1,N' is not NAME,TYPE,LENGTH[,DECIMALS]"},
+      {"a1", ":3: field 1: 'a1' is not a dBASE field name"},
+      {"A1,C,3,0", ""},
+  };
+  for (const NameCase& c : nameCases) {
+    std::string named = head;
+    named.replace(named.find(",A1,"), 4, ",\"" + c.cell + "\",");
+    std::string source = scratch.Path("named.csv");
+    WriteFile(source, named + line({{1, "abc"}}) + "\n");
+    std::string output;
+    EXPECT_EQ(RunTool({source, scratch.Path("OUT.DBF")}, output), c.message.empty() ? 0 : 1)
+        << c.cell << "\n" << output;
+    if (!c.message.empty()) {
+      EXPECT_NE(output.find(source + c.message), std::string::npos) << c.cell << "\n" << output;
+    }
+  }
+
   std::string output;
   WriteFile(scratch.Path("good.csv"), head + good);
   EXPECT_EQ(RunTool({scratch.Path("good.csv"), scratch.Path("GOOD.DBF")}, output), 0) << output;
   EXPECT_EQ(ReadFile(scratch.Path("GOOD.DBF")).size(), 1057U + 512U + 1U);
 }
-#endif
-
 TEST(SampleLibrary, IndependentReaderAgreesWithTheSource) {
   if (RunProgram("/usr/bin/python3", {"-c", "import dbfread"}, kSourceDir).status != 0) {
     GTEST_SKIP() << "/usr/bin/python3 cannot import dbfread (Debian package python3-dbfread); "

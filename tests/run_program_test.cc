@@ -33,8 +33,8 @@ class RunDirectory : public TemporaryDirectory {
       WriteFile(Path(name), ReadFile(kData + "/" + name));
     }
     ProgramResult made =
-        RunProgram(DRAVOLIN_MAKE_LIBRARY, {kData + "/small.csv", Path("SMALL.DBF")}, path());
-    if (made.status != 0) ADD_FAILURE() << "make_library: " << made.standardError;
+        RunProgram(DRAVOLIN_CSV2DBF, {kData + "/small.csv", Path("SMALL.DBF")}, path());
+    if (made.status != 0) ADD_FAILURE() << "dravolin-csv2dbf: " << made.standardError;
   }
 
   // A copy of RUN1.CON under another name with lines 4 and 5, the names of

@@ -12,13 +12,17 @@
 namespace dravolin {
 namespace {
 
-// The refusal of a count that would run off one of the settings' lists.
+// Most characters of a refused value that its message quotes.
+constexpr std::size_t kQuotedValue = 20;
+
+// The refusal of a count that would run off one of the settings' lists. The
+// value is quoted as it stands: beyond 65535 the number read is another one.
 void SayTooMany(std::ostream& diagnostics, std::string_view what, std::string_view name,
-                std::uint16_t line, std::uint16_t value, std::string_view things,
+                std::uint16_t line, std::string_view value, std::string_view things,
                 std::uint16_t limit) {
   std::string text;
   text.append(what).append(" '").append(name).append("' line ").append(std::to_string(line));
-  text.append(": ").append(std::to_string(value)).append(" ").append(things);
+  text.append(": ").append(Quoted(value, kQuotedValue)).append(" ").append(things);
   text.append("; at most ").append(std::to_string(limit));
   Say(diagnostics, text);
 }
@@ -93,9 +97,10 @@ bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, 
 
   files.SkipLines(f, 1);
   std::uint16_t columnCount = 0;
-  files.ReadCardinalLine(f, columnCount);
+  Text<80> countLine;
+  files.ReadCardinalLine(f, columnCount, countLine);
   if (columnCount > kMaxColumnCount) {
-    SayTooMany(diagnostics, "configuration file", names.configName.view(), 75, columnCount,
+    SayTooMany(diagnostics, "configuration file", names.configName.view(), 75, countLine.view(),
                "columns", kMaxColumnCount);
     return false;
   }
@@ -116,9 +121,10 @@ bool ReadConfiguredLines(FileAccess& files, FileRecord& f, const FileNames& name
                          std::array<LayoutLine, kMaxConfiguredLines + 1>& lines,
                          std::ostream& diagnostics) {
   std::uint16_t n = 0;
-  files.ReadCardinalLine(f, n);
+  Text<80> countLine;
+  files.ReadCardinalLine(f, n, countLine);
   if (n > kMaxConfiguredLines) {
-    SayTooMany(diagnostics, "layout file", names.layoutName.view(), line, n, things,
+    SayTooMany(diagnostics, "layout file", names.layoutName.view(), line, countLine.view(), things,
                kMaxConfiguredLines);
     return false;
   }

@@ -384,14 +384,21 @@ TEST_F(ConfigurationTest, CountsBeyondTheListsAreRefused) {
     const char* text;
     const char* message;
   } cases[] = {
+      // The value as it stands on the line, its comment left off.
       {false, 75, "40   * columns",
-       "dravolin: configuration file 'C.CON' line 75: 40 columns; at most 37\n"},
+       "dravolin: configuration file 'C.CON' line 75: '40' columns; at most 37\n"},
       {false, 75, "65535",
-       "dravolin: configuration file 'C.CON' line 75: 65535 columns; at most 37\n"},
+       "dravolin: configuration file 'C.CON' line 75: '65535' columns; at most 37\n"},
+      // Beyond 65535 the number read is that of the first digits, not the value.
+      {false, 75, "  65536 * columns",
+       "dravolin: configuration file 'C.CON' line 75: '  65536' columns; at most 37\n"},
+      {false, 75, "999999999999999999999999999999",
+       "dravolin: configuration file 'C.CON' line 75: '99999999999999999999\u2026' columns; at "
+       "most 37\n"},
       {true, 13, "11  * header lines",
-       "dravolin: layout file 'T.LAY' line 13: 11 header lines; at most 10\n"},
-      {true, 16, "12  * footer lines",
-       "dravolin: layout file 'T.LAY' line 16: 12 footer lines; at most 10\n"},
+       "dravolin: layout file 'T.LAY' line 13: '11' header lines; at most 10\n"},
+      {true, 16, "12x * footer lines",
+       "dravolin: layout file 'T.LAY' line 16: '12x' footer lines; at most 10\n"},
   };
   for (const Case& c : cases) {
     Lines configuration = BaseConfiguration();

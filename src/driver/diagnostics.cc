@@ -1,11 +1,35 @@
 // The one-line messages on standard error.
 #include "driver/diagnostics.h"
 
+#include <string>
+
 namespace dravolin {
 
 void Say(std::ostream& diagnostics, std::string_view line) {
-  diagnostics << "dravolin: " << line << '\n';
+  // Names and values come from files; a control byte among them would act on
+  // the terminal, so it is written as \x and two hex digits. Bytes of 128
+  // and more are letters of some code page and stay as they are.
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "dravolin: ";
+  text.reserve(text.size() + line.size() + 1);
+  for (char ch : line) {
+    const auto code = static_cast<unsigned char>(ch);
+    if (code < 32 || code == 127) {
+      text += "\\x";
+      text += kHex[code >> 4];
+      text += kHex[code & 15];
+    } else {
+      text += ch;
+    }
+  }
+  text += '\n';
+  diagnostics << text;
   diagnostics.flush();
+}
+
+std::string Quoted(std::string_view text, std::size_t most) {
+  if (text.size() <= most) return "'" + std::string(text) + "'";
+  return "'" + std::string(text.substr(0, most)) + "\u2026'";
 }
 
 std::string FileFailure(std::string_view action, std::string_view what, std::string_view name,

@@ -11,8 +11,13 @@
 
 namespace dravolin {
 
-// Writes "dravolin: " followed by the line.
+// Writes "dravolin: " followed by the line, each control byte in it (below
+// 32, and 127) as \x and two lower-case hex digits.
 void Say(std::ostream& diagnostics, std::string_view line);
+
+// The text between single quotes; cut to its first most characters and
+// "…" when it is longer.
+std::string Quoted(std::string_view text, std::size_t most = std::string_view::npos);
 
 // "cannot open configuration file 'DRAVOLIN.CON': file not found"
 std::string FileFailure(std::string_view action, std::string_view what, std::string_view name,

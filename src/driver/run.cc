@@ -103,7 +103,7 @@ Parameters Run::ReadParameters() {
   StrAssign(parameters[0], names_.configName);
   if (names_.configName.length() < 2) StrAssign(kDefaultConfigName, names_.configName);
   StrAssign(parameters[1], names_.libraryName);
-  StrAssign(parameters[2], names_.outputName);
+  StrAssign(SlotName(parameters[2]), names_.outputName);
   console_.WriteString("Config  file name : ");
   console_.WriteString(names_.configName);
   console_.WriteLn();

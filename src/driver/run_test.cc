@@ -135,15 +135,36 @@ TEST(Run, NamesFromTheCommandLineAndTheConfiguration) {
   run.fake.dos.files["OTHER.DBF"] = LibraryFile(NumberedRecords(1));
   EXPECT_EQ(run.Run({}), 0);
   EXPECT_EQ(Trimmed(run.Row(3)), "Library file name : OTHER.DBF");
-  // The third parameter is the rest of the line, the blank in front included.
-  EXPECT_EQ(Trimmed(run.Row(4)), "Output  file name :  OTHER.TEX");
-  // Blanks around a name are no part of it: the file is OTHER.TEX.
+  EXPECT_EQ(Trimmed(run.Row(4)), "Output  file name : OTHER.TEX");
   EXPECT_EQ(run.fake.dos.files.count("OTHER.TEX"), 1u);
 
   RunFixture replaced(" DRAVOLIN.CON OTHER.DBF OTHER.TEX");
   EXPECT_EQ(replaced.Run(NumberedRecords(1)), 0);
   EXPECT_EQ(Trimmed(replaced.Row(3)), "Library file name : LIB.DBF");
   EXPECT_EQ(Trimmed(replaced.Row(4)), "Output  file name : OUT.TEX");
+}
+
+TEST(Run, TheThirdParameterIsANameWithoutTheSeparatorsInFrontOfIt) {
+  struct Case {
+    std::string tail;
+    std::string output;
+  } cases[] = {
+      {" DRAVOLIN.CON OTHER.DBF OTHER.TEX", "OTHER.TEX"},
+      {" DRAVOLIN.CON,OTHER.DBF,OTHER.TEX", "OTHER.TEX"},
+      {" DRAVOLIN.CON/OTHER.DBF/OTHER.TEX", "OTHER.TEX"},
+      {" DRAVOLIN.CON OTHER.DBF ;, / OTHER.TEX", "OTHER.TEX"},
+      // Separators after its first character are part of the name.
+      {" DRAVOLIN.CON OTHER.DBF a b/c", "a b/c"},
+  };
+  for (const Case& c : cases) {
+    RunFixture run(c.tail);
+    run.config[4] = "";
+    run.config[5] = "";
+    run.fake.dos.files["OTHER.DBF"] = LibraryFile(NumberedRecords(1));
+    EXPECT_EQ(run.Run({}), 0) << c.tail;
+    EXPECT_EQ(Trimmed(run.Row(4)), "Output  file name : " + c.output) << c.tail;
+    EXPECT_EQ(run.fake.dos.files.count(c.output), 1u) << c.tail;
+  }
 }
 
 TEST(Run, MissingLibraryStopsAfterTheLibraryLine) {
@@ -156,6 +177,14 @@ TEST(Run, MissingLibraryStopsAfterTheLibraryLine) {
   EXPECT_EQ(run.fake.diagnostics.str(),
             "dravolin: cannot open library file 'NONE.DBF': file not found\n");
   EXPECT_TRUE(run.fake.video.CursorVisible());
+}
+
+TEST(Run, ControlBytesOfANameReachTheMessageAsEscapes) {
+  RunFixture run;
+  run.config[4] = "\x1b]0;pwned\x07\x1b[2J NOPE.DBF";
+  EXPECT_EQ(run.Run({}), 1);
+  EXPECT_EQ(run.fake.diagnostics.str(),
+            "dravolin: cannot open library file '\\x1b]0;pwned\\x07\\x1b[2J NOPE.DBF': file not found\n");
 }
 
 TEST(Run, OutputThatCannotBeCreated) {

@@ -35,6 +35,13 @@ void GetCommandLine(const CommandTail& tail, std::span<char> text) {
   StrAssign(std::string_view(tidy.chars.data(), n), text);
 }
 
+std::string_view SlotName(const ParameterSlot& slot) {
+  std::string_view name = slot.view();
+  std::size_t first = 0;
+  while (first < name.size() && IsWordSeparator(name[first])) ++first;
+  return name.substr(first);
+}
+
 void GetParameters(const CommandTail& tail, bool keepSeparator, std::uint16_t& count,
                    std::span<ParameterSlot> slots) {
   for (ParameterSlot& slot : slots) slot = ParameterSlot();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/command_tail.h"
 #include "support/text.h"
@@ -17,5 +18,8 @@ void GetCommandLine(const CommandTail& tail, std::span<char> text);
 // The last slot takes the whole rest of the line, separators in front included.
 void GetParameters(const CommandTail& tail, bool keepSeparator, std::uint16_t& count,
                    std::span<ParameterSlot> slots);
+// A slot taken as a file name: without the separators in front of it, which
+// the last slot keeps from the line.
+std::string_view SlotName(const ParameterSlot& slot);
 
 }  // namespace dravolin

@@ -61,6 +61,39 @@ TEST_F(DosCallsTest, ErrorCodeOfEachOutcome) {
   EXPECT_EQ(error, 40);
 }
 
+// The walk through every call's failure relies on this: a fault set for
+// call N meets call N of any kind, and no other.
+TEST_F(DosCallsTest, FaultOnTheNthCallOnly) {
+  using Fault = MemoryDos::CallFault;
+  dos.files["A"] = "abcdef";
+  std::uint16_t handle = 0;
+  std::uint16_t error = 0;
+  std::uint16_t count = 0;
+  char buffer[8];
+  auto readAt = [&](Fault fault) {
+    dos.faultOnCall = fault;
+    dos.callCount = 0;
+    calls.DosOpen(handle, "A", 0, error);  // call 1
+    EXPECT_EQ(error, 0);
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> reads;  // count, error of calls 2 to 4
+    for (int k = 0; k < 3; ++k) {
+      calls.DosRead(handle, buffer, 2, count, error);
+      reads.push_back({error == 0 ? count : 0, error});
+    }
+    calls.DosClose(handle, error);
+    return reads;
+  };
+  using Reads = std::vector<std::pair<std::uint16_t, std::uint16_t>>;
+  EXPECT_EQ(readAt({3, Fault::kCritical, 11}), (Reads{{2, 0}, {0, 41}, {2, 0}}));
+  EXPECT_EQ(readAt({2, Fault::kError, 5}), (Reads{{0, 5}, {2, 0}, {2, 0}}));
+  EXPECT_EQ(readAt({4, Fault::kShortTransfer, 0}), (Reads{{2, 0}, {2, 0}, {1, 0}}));
+  EXPECT_EQ(dos.callCount, 5u);
+  dos.faultOnCall = Fault{1, Fault::kError, 2};
+  dos.callCount = 0;
+  calls.DosOpen(handle, "A", 0, error);
+  EXPECT_EQ(error, 2);
+}
+
 TEST_F(DosCallsTest, NameReachesDosAsAtMost79Characters) {
   std::string longName(100, 'N');
   struct Case {

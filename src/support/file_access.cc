@@ -131,6 +131,10 @@ void FileAccess::ReadLine(FileRecord& f, std::span<char> text) {
 
 void FileAccess::ReadCardinalLine(FileRecord& f, std::uint16_t& n) {
   Text<80> line;
+  ReadCardinalLine(f, n, line);
+}
+
+void FileAccess::ReadCardinalLine(FileRecord& f, std::uint16_t& n, Text<80>& line) {
   ReadLine(f, line);
   if (StripComments) StripComment(line);
   bool ok = false;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "support/dos_calls.h"
+#include "support/text.h"
 
 namespace dravolin {
 
@@ -39,6 +40,9 @@ class FileAccess {
   void ReadFixedText(FileRecord& f, std::span<char> text);
   void ReadLine(FileRecord& f, std::span<char> text);
   void ReadCardinalLine(FileRecord& f, std::uint16_t& n);
+  // The same, and line is the text the number was read from, its comment
+  // cut off while StripComments is TRUE.
+  void ReadCardinalLine(FileRecord& f, std::uint16_t& n, Text<80>& line);
   void ReadRealLine(FileRecord& f, double& x);
   void SkipLines(FileRecord& f, std::uint16_t n);
   void WriteLine(FileRecord& f, std::string_view text);

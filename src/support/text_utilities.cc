@@ -37,11 +37,11 @@ void PutAfter(std::size_t count, char ch, std::span<char> s) {
   Terminate(s, length + n);
 }
 
+}  // namespace
+
 bool IsWordSeparator(char ch) {
   return ch == ' ' || ch == '/' || ch == ',' || ch == ';' || ch == '\0';
 }
-
-}  // namespace
 
 void Append(std::string_view source, std::span<char> destination) {
   source = TextView(source);

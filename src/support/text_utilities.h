@@ -32,7 +32,9 @@ void Align(std::uint16_t mode, std::uint16_t width, std::string_view source,
 void Center(std::uint16_t width, std::string_view source, std::span<char> destination);
 void CenterAfterFirstWord(std::uint16_t width, std::string_view source,
                           std::span<char> destination);
-// Splits the first word off source; separators are blank, '/', ',', ';' and 0.
+// The separators between words: blank, '/', ',', ';' and 0.
+bool IsWordSeparator(char ch);
+// Splits the first word off source at the separators.
 // rest and source may be the same array.
 void SplitWord(bool keepSeparator, std::string_view source, std::span<char> rest,
                std::span<char> word);

@@ -26,9 +26,27 @@ std::string Key(const char* name) {
 
 }  // namespace
 
-bool MemoryDos::Injected(Call call, std::int16_t& criticalError, DosResult& result) {
+bool MemoryDos::Injected(Call call, std::int16_t& criticalError, DosResult& result,
+                         bool& shortTransfer) {
+  ++callCount;
+  shortTransfer = false;
   std::optional<std::int16_t> critical;
-  if (criticalOnNextCall) {
+  if (faultOnCall && faultOnCall->call == callCount) {
+    switch (faultOnCall->kind) {
+      case CallFault::kError:
+        result = Fail(faultOnCall->value);
+        return true;
+      case CallFault::kCritical:
+        critical = static_cast<std::int16_t>(faultOnCall->value);
+        break;
+      case CallFault::kShortTransfer:
+        shortTransfer = true;
+        break;
+    }
+  }
+  if (critical) {
+    // The fault of this call number decides it.
+  } else if (criticalOnNextCall) {
     critical = criticalOnNextCall;
     criticalOnNextCall.reset();
   } else if (auto it = criticalOnCall.find(call); it != criticalOnCall.end()) {
@@ -60,9 +78,10 @@ std::uint16_t MemoryDos::FreeHandle() const {
 }
 
 DosResult MemoryDos::Open(const char* name, std::uint8_t mode, std::int16_t& criticalError) {
-  log.push_back("open " + std::string(name) + " " + std::to_string(mode));
+  if (logCalls) log.push_back("open " + std::string(name) + " " + std::to_string(mode));
   DosResult result;
-  if (Injected(Call::kOpen, criticalError, result)) return result;
+  bool shortTransfer = false;
+  if (Injected(Call::kOpen, criticalError, result, shortTransfer)) return result;
   std::string key = Key(name);
   if (files.count(key) == 0) return Fail(kFileNotFound);
   std::uint16_t handle = FreeHandle();
@@ -72,9 +91,10 @@ DosResult MemoryDos::Open(const char* name, std::uint8_t mode, std::int16_t& cri
 }
 
 DosResult MemoryDos::Create(const char* name, std::int16_t& criticalError) {
-  log.push_back("create " + std::string(name));
+  if (logCalls) log.push_back("create " + std::string(name));
   DosResult result;
-  if (Injected(Call::kCreate, criticalError, result)) return result;
+  bool shortTransfer = false;
+  if (Injected(Call::kCreate, criticalError, result, shortTransfer)) return result;
   std::string key = Key(name);
   files[key].clear();
   std::uint16_t handle = FreeHandle();
@@ -83,19 +103,23 @@ DosResult MemoryDos::Create(const char* name, std::int16_t& criticalError) {
 }
 
 DosResult MemoryDos::Close(std::uint16_t handle, std::int16_t& criticalError) {
-  log.push_back("close " + std::to_string(handle));
+  if (logCalls) log.push_back("close " + std::to_string(handle));
   DosResult result;
-  if (Injected(Call::kClose, criticalError, result)) return result;
+  bool shortTransfer = false;
+  if (Injected(Call::kClose, criticalError, result, shortTransfer)) return result;
   if (open_.erase(handle) == 0) return Fail(kInvalidHandle);
   return Done(0);
 }
 
 DosResult MemoryDos::Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
                           std::int16_t& criticalError) {
-  log.push_back("seek " + std::to_string(handle) + " " + std::to_string(high) + " " +
-                std::to_string(low));
+  if (logCalls) {
+    log.push_back("seek " + std::to_string(handle) + " " + std::to_string(high) + " " +
+                  std::to_string(low));
+  }
   DosResult result;
-  if (Injected(Call::kSeek, criticalError, result)) return result;
+  bool shortTransfer = false;
+  if (Injected(Call::kSeek, criticalError, result, shortTransfer)) return result;
   auto it = open_.find(handle);
   if (it == open_.end()) return Fail(kInvalidHandle);
   it->second.position = std::size_t{high} * 65536 + low;
@@ -104,9 +128,10 @@ DosResult MemoryDos::Seek(std::uint16_t handle, std::uint16_t high, std::uint16_
 
 DosResult MemoryDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
                           std::int16_t& criticalError) {
-  log.push_back("read " + std::to_string(handle) + " " + std::to_string(n));
+  if (logCalls) log.push_back("read " + std::to_string(handle) + " " + std::to_string(n));
   DosResult result;
-  if (Injected(Call::kRead, criticalError, result)) return result;
+  bool shortTransfer = false;
+  if (Injected(Call::kRead, criticalError, result, shortTransfer)) return result;
   auto it = open_.find(handle);
   if (it == open_.end()) return Fail(kInvalidHandle);
   OpenFile& file = it->second;
@@ -114,6 +139,7 @@ DosResult MemoryDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
   std::size_t count = 0;
   if (file.position < bytes.size()) count = std::min<std::size_t>(n, bytes.size() - file.position);
   if (readLimit) count = std::min<std::size_t>(count, *readLimit);
+  if (shortTransfer) count = std::min<std::size_t>(count, n / 2);
   if (count > 0) std::memcpy(buffer, bytes.data() + file.position, count);
   file.position += count;
   return Done(static_cast<std::uint16_t>(count));
@@ -121,14 +147,15 @@ DosResult MemoryDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
 
 DosResult MemoryDos::Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
                            std::int16_t& criticalError) {
-  log.push_back("write " + std::to_string(handle) + " " + std::to_string(n));
+  if (logCalls) log.push_back("write " + std::to_string(handle) + " " + std::to_string(n));
   DosResult result;
-  if (Injected(Call::kWrite, criticalError, result)) return result;
+  bool shortTransfer = false;
+  if (Injected(Call::kWrite, criticalError, result, shortTransfer)) return result;
   auto it = open_.find(handle);
   if (it == open_.end()) return Fail(kInvalidHandle);
   OpenFile& file = it->second;
   if (!file.canWrite) return Fail(kAccessDenied);
-  std::size_t count = n;
+  std::size_t count = shortTransfer ? n / 2 : n;
   if (diskSpace) {
     count = std::min(count, *diskSpace);
     *diskSpace -= count;

@@ -1,7 +1,8 @@
 // A DOS of files held in memory, for tests: files are a public map of name to
 // bytes, every call is logged, and faults can be injected (device faults on
-// the next call or on every call of a kind, a write-protected disk, a disk
-// that fills after n bytes, short reads, failing calls).
+// the next call, on every call of a kind or on the Nth call of any kind, a
+// write-protected disk, a disk that fills after n bytes, short reads,
+// failing calls).
 #pragma once
 
 #include <cstddef>
@@ -25,8 +26,24 @@ class MemoryDos final : public Dos {
   std::map<std::string, std::string> files;
 
   // One line per call, names as they were given, e.g. "open CONFIG.CON 0", "create OUT.TEX",
-  // "close 5", "seek 5 0 66", "read 5 512", "write 6 2".
+  // "close 5", "seek 5 0 66", "read 5 512", "write 6 2". Kept while logCalls.
   std::vector<std::string> log;
+  bool logCalls = true;
+  // Calls made so far, of every kind; the first call is number 1.
+  std::size_t callCount = 0;
+
+  // One fault on one call, counted as callCount counts: a DOS error code
+  // (carry set), a device fault (critical-error number 0 to 12), or a
+  // transfer that moves fewer bytes than asked (half of them, rounded down),
+  // as a write on a disk that has just filled. A short transfer on a call
+  // other than a read or write is no fault.
+  struct CallFault {
+    enum Kind { kError, kCritical, kShortTransfer };
+    std::size_t call = 0;
+    Kind kind = kError;
+    std::uint16_t value = 0;
+  };
+  std::optional<CallFault> faultOnCall;
 
   // Critical-error number (0 to 12) raised by the next call of any kind, then cleared.
   std::optional<std::int16_t> criticalOnNextCall;
@@ -73,8 +90,9 @@ class MemoryDos final : public Dos {
     bool canWrite = false;
   };
 
-  // TRUE when an injected fault decides this call; result is then its outcome.
-  bool Injected(Call call, std::int16_t& criticalError, DosResult& result);
+  // Counts the call; TRUE when an injected fault decides it, result is then
+  // its outcome. shortTransfer := the call is to move fewer bytes.
+  bool Injected(Call call, std::int16_t& criticalError, DosResult& result, bool& shortTransfer);
   DosResult Fail(std::uint16_t code);
   std::uint16_t FreeHandle() const;
 
