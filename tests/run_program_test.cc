@@ -172,34 +172,142 @@ TEST(RunProgram, ScreenMessageAndStatusOfEveryEnd) {
   }
 }
 
-TEST(RunProgram, InterruptStopsBetweenFileCalls) {
+// The program started in a directory, standard output to a file there,
+// standard error dropped, so that a test can send it signals while it runs.
+class StartedProgram {
+ public:
+  StartedProgram(const std::string& directory, const std::string& arguments)
+      : stdout_(directory + "/stdout") {
+    std::string script = "cd " + ShellQuote(directory) + " && exec " +
+                         ShellQuote(DRAVOLIN_PROGRAM) + " " + arguments + " </dev/null >" +
+                         ShellQuote(stdout_) + " 2>/dev/null";
+    std::vector<char*> argv = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+                               script.data(), nullptr};
+    if (posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+  }
+  ~StartedProgram() {
+    if (pid_ > 0) Wait();
+  }
+
+  bool Started() const { return pid_ > 0; }
+  void Signal(int number) { kill(pid_, number); }
+
+  // The exit status; -1 when the program had not ended after ten seconds
+  // (it is then killed) or ended by a signal.
+  int Wait() {
+    int status = 0;
+    for (int tries = 0; waitpid(pid_, &status, WNOHANG) == 0; ++tries) {
+      if (tries == 1000) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string StandardOutput() const { return ReadFile(stdout_); }
+
+ private:
+  std::string stdout_;
+  pid_t pid_ = 0;
+};
+
+TEST(RunProgram, InterruptStopsARunWaitingInARead) {
   // The configuration is a pipe, so the program waits in its first read
   // until the test writes; the interrupt comes while it waits.
   RunDirectory directory;
   std::string fifo = directory.Path("PIPE.CON");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::string out = directory.Path("stdout");
-  std::string script = "cd " + ShellQuote(directory.path()) + " && exec " +
-                       ShellQuote(DRAVOLIN_PROGRAM) + " PIPE.CON </dev/null >" + ShellQuote(out) +
-                       " 2>/dev/null";
-  std::vector<char*> argv = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
-                             script.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), environ), 0);
+  StartedProgram program(directory.path(), "PIPE.CON");
+  ASSERT_TRUE(program.Started());
   int writer = open(fifo.c_str(), O_WRONLY);  // returns once the program has opened it
   ASSERT_GE(writer, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  kill(pid, SIGINT);
+  program.Signal(SIGINT);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   std::string config = ReadFile(directory.Path("RUN1.CON"));
-  ASSERT_EQ(write(writer, config.data(), config.size()), static_cast<ssize_t>(config.size()));
+  // The program may have gone already; then the pipe has no reader.
+  signal(SIGPIPE, SIG_IGN);
+  (void)!write(writer, config.data(), config.size());
   close(writer);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(ReadFile(out), "\r\n===>  warning\r\n");
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_EQ(program.StandardOutput(), "\r\n===>  warning\r\n");
   EXPECT_FALSE(FileExists(directory.Path("OUT1.TXT")));
+}
+
+TEST(RunProgram, BreakEndsARunBlockedInAnOpen) {
+  // A pipe that nobody writes to keeps the open of its reader waiting.
+  struct Case {
+    std::string role;
+    int signal;
+  } cases[] = {{"configuration", SIGINT}, {"layout", SIGTERM}, {"library", SIGINT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role);
+    RunDirectory directory;
+    std::string config = "RUN.CON";
+    if (c.role == "configuration") {
+      config = "PIPE";
+    } else if (c.role == "layout") {
+      std::string text = ReadFile(directory.Path("RUN1.CON"));
+      text.replace(text.find("L1.LAY"), 6, "PIPE");
+      WriteFile(directory.Path(config), text);
+    } else {
+      directory.ConfigurationNaming("PIPE", "OUT.TXT", config);
+    }
+    ASSERT_EQ(mkfifo(directory.Path("PIPE").c_str(), 0600), 0);
+    StartedProgram program(directory.path(), config);
+    ASSERT_TRUE(program.Started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    program.Signal(c.signal);
+    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_EQ(program.StandardOutput(), "\r\n===>  warning\r\n");
+    EXPECT_FALSE(FileExists(directory.Path("OUT.TXT")));
+    EXPECT_FALSE(FileExists(directory.Path("OUT1.TXT")));
+  }
+}
+
+TEST(RunProgram, BreakEndsARunBlockedInAWrite) {
+  // The output is a pipe whose reader has stopped reading: it is full
+  // before the program starts, so the program's first write waits.
+  RunDirectory directory;
+  std::string fifo = directory.Path("PIPE.TXT");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int stalled = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(stalled, 0);
+  fcntl(stalled, F_SETPIPE_SZ, 4096);
+  std::string filler(4096, 'x');
+  while (write(stalled, filler.data(), filler.size()) > 0) {
+  }
+  directory.ConfigurationNaming("SMALL.DBF", "PIPE.TXT", "RUN.CON");
+  StartedProgram program(directory.path(), "RUN.CON");
+  ASSERT_TRUE(program.Started());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_EQ(program.StandardOutput(), "\r\n===>  warning\r\n");
+  close(stalled);
+}
+
+TEST(RunProgram, LibraryFromAPipeConvertsAsFromTheFile) {
+  RunDirectory directory;
+  std::string fifo = directory.Path("PIPE.DBF");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string library = ReadFile(directory.Path("SMALL.DBF"));
+  std::thread writer([&] {
+    int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    (void)!write(fd, library.data(), library.size());
+    close(fd);
+  });
+  directory.ConfigurationNaming("PIPE.DBF", "OUT.TXT", "RUN.CON");
+  ProgramResult result = RunProgram(DRAVOLIN_PROGRAM, {"RUN.CON"}, directory.path());
+  writer.join();
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(ReadFile(directory.Path("OUT.TXT")), ReadFile(kData + "/expected/OUT1.TXT"));
 }
 
 }  // namespace

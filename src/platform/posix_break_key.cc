@@ -19,9 +19,9 @@ SignalBreakKey::SignalBreakKey() {
   struct sigaction action {};
   action.sa_handler = NoteBreak;
   sigemptyset(&action.sa_mask);
-  // A file call that the signal interrupts is restarted rather than failed:
-  // the break only counts between calls.
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a file call waiting on a pipe or a device is interrupted
+  // and fails, and the DOS layer then finds the key pressed and stops.
+  action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }

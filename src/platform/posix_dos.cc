@@ -151,7 +151,6 @@ PosixDos::FlushOutcome PosixDos::Flush(OpenHandle& file) {
   std::size_t done = 0;
   while (done < file.pending.size()) {
     ssize_t written = write(file.fd, file.pending.data() + done, file.pending.size() - done);
-    if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       outcome.complete = false;
       if (written == 0 || IsFull(errno)) {
@@ -239,10 +238,7 @@ DosResult PosixDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
     char* target = direct ? buffer + moved : file.readBuffer.data();
     std::size_t wanted = direct ? n - moved : kBufferSize;
     ssize_t got = read(file.fd, target, wanted);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return Fail(errno, false, criticalError);
-    }
+    if (got < 0) return Fail(errno, false, criticalError);
     if (got == 0) break;
     if (direct) {
       moved += static_cast<std::size_t>(got);
@@ -274,7 +270,6 @@ DosResult PosixDos::Write(std::uint16_t handle, const char* buffer, std::uint16_
   std::size_t moved = 0;
   while (moved < n) {
     ssize_t written = write(file.fd, buffer + moved, n - moved);
-    if (written < 0 && errno == EINTR) continue;
     if (written < 0 && !IsFull(errno)) return Fail(errno, true, criticalError);
     if (written <= 0) {
       lastErrorText_ = std::strerror(ENOSPC);

@@ -19,6 +19,8 @@ namespace dravolin {
 // enough memory 8, general failure 31 for the rest; device faults become
 // critical errors (read-only file system: write-protected disk 0, I/O error:
 // write fault 10 or read fault 11, missing device: drive not ready 2).
+// A call that a signal interrupts (an open or a transfer waiting on a pipe)
+// fails at once rather than waiting on: the break key's signals must end it.
 class PosixDos final : public Dos {
  public:
   PosixDos() = default;

@@ -105,6 +105,7 @@ void DosCalls::DosOpen(std::uint16_t& handle, std::string_view name, std::uint16
   CriticalErrorNumber = -1;
   DosResult result =
       dos_.Open(area.data(), static_cast<std::uint8_t>(mode & 0xFF), CriticalErrorNumber);
+  CheckBreak(breakKey_);
   handle = result.ax;
   error = ErrorOf(result, CriticalErrorNumber);
 }
@@ -114,6 +115,7 @@ void DosCalls::DosCreate(std::uint16_t& handle, std::string_view name, std::uint
   CheckBreak(breakKey_);
   CriticalErrorNumber = -1;
   DosResult result = dos_.Create(area.data(), CriticalErrorNumber);
+  CheckBreak(breakKey_);
   handle = result.ax;
   error = ErrorOf(result, CriticalErrorNumber);
 }
@@ -122,6 +124,7 @@ void DosCalls::DosClose(std::uint16_t handle, std::uint16_t& error) {
   CheckBreak(breakKey_);
   CriticalErrorNumber = -1;
   DosResult result = dos_.Close(handle, CriticalErrorNumber);
+  CheckBreak(breakKey_);
   error = ErrorOf(result, CriticalErrorNumber);
 }
 
@@ -130,6 +133,7 @@ void DosCalls::DosSeek(std::uint16_t handle, std::uint16_t high, std::uint16_t l
   CheckBreak(breakKey_);
   CriticalErrorNumber = -1;
   DosResult result = dos_.Seek(handle, high, low, CriticalErrorNumber);
+  CheckBreak(breakKey_);
   error = ErrorOf(result, CriticalErrorNumber);
 }
 
@@ -138,6 +142,7 @@ void DosCalls::DosRead(std::uint16_t handle, char* buffer, std::uint16_t n, std:
   CheckBreak(breakKey_);
   CriticalErrorNumber = -1;
   DosResult result = dos_.Read(handle, buffer, n, CriticalErrorNumber);
+  CheckBreak(breakKey_);
   count = result.ax;
   error = ErrorOf(result, CriticalErrorNumber);
 }
@@ -147,6 +152,7 @@ void DosCalls::DosWrite(std::uint16_t handle, const char* buffer, std::uint16_t 
   CheckBreak(breakKey_);
   CriticalErrorNumber = -1;
   DosResult result = dos_.Write(handle, buffer, n, CriticalErrorNumber);
+  CheckBreak(breakKey_);
   count = result.ax;
   error = ErrorOf(result, CriticalErrorNumber);
 }

@@ -16,7 +16,9 @@ namespace dravolin {
 
 class DosCalls {
  public:
-  // The break key is looked at before every call, when no call is in progress.
+  // The break key is looked at before every call and again after it: a
+  // break that interrupted a waiting call stops the run before the call's
+  // outcome is used.
   DosCalls(Dos& dos, BreakKey& breakKey);
 
   // -1 before every call; the device-fault path stores 0 to 12 in it.
