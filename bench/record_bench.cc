@@ -47,8 +47,12 @@ class Cells {
     raw = record;
     DecodeDefectRecord(raw, rec);
     MakeDefectText(rec, txt);
+    texts.SelectMaterial(FieldText(raw, 6), rec.carrier);
   }
-  void Cell(std::uint16_t column) { texts.CellText(column, 1, 1, raw, rec, txt, cell); }
+  void Cell(std::uint16_t column) {
+    cell.clear();
+    texts.CellText(column, 1, 1, raw, rec, txt, cell);
+  }
 
   ReportFixture fixture;
   Settings settings = bench::ExampleSettings();
@@ -57,7 +61,7 @@ class Cells {
   LibraryRecord raw;
   DefectRecord rec;
   DefectText txt;
-  std::array<char, kCellLength> cell{};
+  std::string cell;
 };
 
 // Argument: the column number.

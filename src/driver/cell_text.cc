@@ -33,15 +33,22 @@ constexpr MaterialMasses kOtherMaterial = {"", 1.08, 0.558};
 // The letter of each treatment bit, bit 0 first.
 constexpr std::string_view kTreatmentLetters = "UUHR0MRHSN";
 
-// Cuts a text to at most width characters; a width beyond the array cuts
-// nothing.
-void CutTo(std::size_t width, std::span<char> cell) {
-  if (width < cell.size() && width < TextLength(cell)) cell[width] = '\0';
+// A text cut to at most width characters.
+std::string_view CutTo(std::size_t width, std::string_view cell) {
+  return width < cell.size() ? cell.substr(0, width) : cell;
 }
 
-// The single character at a record offset: the stored code of a coded field.
+// The text without the characters of code 32 or less at its end.
+std::string_view TrimmedRight(std::string_view cell) {
+  std::size_t kept = cell.size();
+  while (kept > 0 && static_cast<unsigned char>(cell[kept - 1]) <= 32) --kept;
+  return cell.substr(0, kept);
+}
+
+// The single character at a record offset: the stored code of a coded
+// field, none when the byte is 0.
 std::string_view StoredCode(const LibraryRecord& raw, std::size_t offset) {
-  return std::string_view(&raw.bytes[offset], 1);
+  return TextView(std::string_view(&raw.bytes[offset], 1));
 }
 
 }  // namespace
@@ -51,76 +58,81 @@ CellTexts::CellTexts(const Settings& settings, Emission& emission)
 
 void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
                          std::uint16_t runningNumber, const LibraryRecord& raw,
-                         const DefectRecord& rec, const DefectText& txt, std::span<char> cell) {
+                         const DefectRecord& rec, const DefectText& txt, std::string& row) {
   const Settings& s = settings_;
-  ColumnText(column, raw, txt, cell);
-  SelectMaterial(FieldText(raw, 6), rec.carrier);
+  // A view of the record's own text where the column shows it; the texts
+  // that are made go into work_.
+  std::string_view cell = ColumnView(column, raw, txt, work_);
   bool ok = false;
   switch (column) {
     case 9:
       if (s.column9Mode == 0) {
-        ShortenToWidth(s.column9CutAtSeparator, s.column9Width, cell);
-      } else if (TextLength(cell) > 5) {
-        const Text<kCellLength> whole(TextView(cell));
-        ShortenText(s.column9Mode, s.column9Limit, whole.view(), cell);
+        cell = ShortenToWidth(s.column9CutAtSeparator, s.column9Width, cell);
+      } else if (cell.size() > 5) {
+        ShortenText(s.column9Mode, s.column9Limit, cell, work_);
+        cell = work_.view();
       }
       break;
     case 12:
-      ShortenToWidth(s.column12CutAtSeparator, s.column12Width, cell);
+      cell = ShortenToWidth(s.column12CutAtSeparator, s.column12Width, cell);
       break;
     case 13:
-      CutTo(s.column13Width, cell);
+      cell = CutTo(s.column13Width, cell);
       break;
     case 14:
-      EnergyText(rec.carrier, rec.energy, cell);
+      cell = EnergyText(rec.carrier, rec.energy);
       break;
     case 24:
-      if (!s.relationWords) StrAssign(StoredCode(raw, 228), cell);
+      if (!s.relationWords) cell = StoredCode(raw, 228);
       break;
     case 25:
-      if (!s.techniqueWords) StrAssign(StoredCode(raw, 229), cell);
+      if (!s.techniqueWords) cell = StoredCode(raw, 229);
       break;
     case 27:
-      if (!s.defectKindWords) StrAssign(StoredCode(raw, 231), cell);
+      if (!s.defectKindWords) cell = StoredCode(raw, 231);
       break;
     case 29:
       if (s.treatmentStyle == 0) {
-        StrAssign(FieldText(raw, 29), cell);
+        cell = TextView(FieldText(raw, 29));
       } else if (s.treatmentStyle == 1) {
-        TreatmentLetters(rec.treatments, cell);
+        cell = TreatmentLetters(rec.treatments);
       }
       break;
     case 30:
-      ShortenToWidth(s.column30CutAtSeparator, s.column30Width, cell);
+      cell = ShortenToWidth(s.column30CutAtSeparator, s.column30Width, cell);
       break;
     case 31:
-      EnergyText(rec.carrier, rec.levelEnergy, cell);
+      cell = EnergyText(rec.carrier, rec.levelEnergy);
       break;
     case 34:
       if (rec.energyValid && Emission::CrossSectionKind(rec) < 2) {
         const double sigma = emission_.EffectiveCrossSection(0.0, rec);
         const double T = emission_.PeakTemperature(s.tmaxTimeConstant, rec.energy, sigma);
-        RealToText(T, 1, 5, cell, ok);
+        RealToText(T, 1, 5, work_, ok);
+        cell = work_.view();
       }
       break;
     case 35:
       if (rec.energyValid && Emission::CrossSectionKind(rec) < 2) {
         const double sigma = emission_.EffectiveCrossSection(0.0, rec);
         const double t = emission_.EmissionTime(s.tauTemperature, rec.energy, sigma);
-        RealToText(t, -2, 8, cell, ok);
+        RealToText(t, -2, 8, work_, ok);
+        cell = work_.view();
       }
       break;
     case 36:
-      CardToText(recordIndex, cell, 4);
+      CardToText(recordIndex, work_, 4);
+      cell = work_.view();
       break;
     case 37:
-      CardToText(runningNumber, cell, 4);
+      CardToText(runningNumber, work_, 4);
+      cell = work_.view();
       break;
     default:
       break;
   }
-  if (!s.keepTrailingBlanks) TrimRight(cell);
-  EscapeTeX(s.outputMode, cell);
+  if (!s.keepTrailingBlanks) cell = TrimmedRight(cell);
+  AppendEscaped(s.outputMode, cell, row);
 }
 
 void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {
@@ -147,41 +159,39 @@ void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {
   p.currentMaterial = 1;
 }
 
-void CellTexts::EnergyText(std::uint16_t carrier, double energy, std::span<char> cell) const {
+std::string_view CellTexts::EnergyText(std::uint16_t carrier, double energy) {
   bool ok = false;
-  RealToText(energy, 3, 5, cell, ok);
+  // Formed in the whole work text: a huge energy is written with all its digits.
+  RealToText(energy, 3, 5, work_, ok);
   const std::uint16_t mode = settings_.energyMarkMode;
   const bool bothCarriers = settings_.carrierFilter == 0;
   if (carrier == 2) {
-    if (mode > 0 && bothCarriers) StrInsert(" ", cell, 0);
+    if (mode > 0 && bothCarriers) StrInsert(" ", work_, 0);
   } else if ((mode == 1 && bothCarriers) || mode == 2) {
-    StrInsert("-", cell, 0);
+    StrInsert("-", work_, 0);
   }
+  return work_.view();
 }
 
-void CellTexts::ShortenToWidth(bool cutAtSeparator, std::uint16_t width,
-                               std::span<char> cell) const {
-  if (!settings_.keepTrailingBlanks) TrimRight(cell);
-  const std::size_t length = TextLength(cell);
-  if (!cutAtSeparator || length <= width) {
-    CutTo(width, cell);
-    return;
-  }
+std::string_view CellTexts::ShortenToWidth(bool cutAtSeparator, std::uint16_t width,
+                                           std::string_view cell) const {
+  if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
+  const std::size_t length = cell.size();
+  if (!cutAtSeparator || length <= width) return CutTo(width, cell);
   // The separator, the character in front of it and the rest go; a
   // separator in the first position is never looked at.
   for (std::size_t i = length - 1; i >= 1; --i) {
-    if (cell[i] == ',' || cell[i] == ';') {
-      cell[i - 1] = '\0';
-      return;
-    }
+    if (cell[i] == ',' || cell[i] == ';') return cell.substr(0, i - 1);
   }
+  return cell;
 }
 
-void CellTexts::TreatmentLetters(const std::array<bool, 10>& treatments, std::span<char> cell) {
-  StrAssign("xxxxxxxxxx", cell);
-  for (std::size_t i = 0; i < treatments.size() && i < cell.size(); ++i) {
-    if (treatments[i]) cell[i] = kTreatmentLetters[i];
+std::string_view CellTexts::TreatmentLetters(const std::array<bool, 10>& treatments) {
+  StrAssign("xxxxxxxxxx", work_);
+  for (std::size_t i = 0; i < treatments.size(); ++i) {
+    if (treatments[i]) work_[i] = kTreatmentLetters[i];
   }
+  return work_.view();
 }
 
 }  // namespace dravolin

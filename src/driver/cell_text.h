@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "driver/settings.h"
 #include "records/emission.h"
+#include "support/text.h"
 
 namespace dravolin {
 
@@ -17,35 +19,44 @@ struct LibraryRecord;
 struct DefectRecord;
 struct DefectText;
 
-// Capacity of one cell.
+// Room for the texts a cell is made of before it is escaped: far more than
+// the longest field (240 characters), and the width the number texts are
+// formed in.
 inline constexpr std::size_t kCellLength = 512;
 
 class CellTexts {
  public:
   CellTexts(const Settings& settings, Emission& emission);
 
-  // The cell of column number `column` for the record (cell is normally
-  // kCellLength characters). Sets the material parameters for the record's
-  // material first; columns 34 and 35 may raise a report of the look-up.
+  // Appends the cell of column number `column` for the record to row:
+  // treated by column number, trimmed and, in the TeX modes, escaped; it is
+  // written whole, however long escaping makes it. The material parameters
+  // must have been set for the record (SelectMaterial); columns 34 and 35
+  // may raise a report of the look-up.
   void CellText(std::uint16_t column, std::uint16_t recordIndex, std::uint16_t runningNumber,
                 const LibraryRecord& raw, const DefectRecord& rec, const DefectText& txt,
-                std::span<char> cell);
+                std::string& row);
   // Stores the masses of the named material (blanks and case ignored) and
   // the carrier in emission.parameters, and makes the name the look-up's
-  // current material.
+  // current material. The result depends on the record alone, so once per
+  // record, before its cells, serves every cell.
   void SelectMaterial(std::string_view name, std::uint16_t carrier);
-  // The energy with 3 decimals, width 5, marked for its carrier as the
-  // energy mark mode and the carrier filter say.
-  void EnergyText(std::uint16_t carrier, double energy, std::span<char> cell) const;
-  // Cuts the cell to width characters; with cutAtSeparator, a longer cell is
-  // cut in front of the character before its last "," or ";" instead.
-  void ShortenToWidth(bool cutAtSeparator, std::uint16_t width, std::span<char> cell) const;
-  // Ten letters, one per treatment bit: the bit's letter when set, x otherwise.
-  static void TreatmentLetters(const std::array<bool, 10>& treatments, std::span<char> cell);
 
  private:
+  // The energy with 3 decimals, width 5, marked for its carrier as the
+  // energy mark mode and the carrier filter say.
+  std::string_view EnergyText(std::uint16_t carrier, double energy);
+  // The cell cut to width characters; with cutAtSeparator, a longer cell is
+  // cut in front of the character before its last "," or ";" instead.
+  std::string_view ShortenToWidth(bool cutAtSeparator, std::uint16_t width,
+                                  std::string_view cell) const;
+  // Ten letters, one per treatment bit: the bit's letter when set, x otherwise.
+  std::string_view TreatmentLetters(const std::array<bool, 10>& treatments);
+
   const Settings& settings_;
   Emission& emission_;
+  // The cell texts that are made rather than found in the record.
+  Text<kCellLength> work_;
 };
 
 }  // namespace dravolin

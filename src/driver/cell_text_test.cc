@@ -42,10 +42,13 @@ class CellTextTest : public ::testing::Test {
     DefectText txt;
     DecodeDefectRecord(raw, rec);
     MakeDefectText(rec, txt);
-    std::array<char, kCellLength> cell{};
-    cell.fill('#');  // what the previous cell left
-    cells.CellText(column, recordIndex, runningNumber, raw, rec, txt, cell);
-    return std::string(TextView(cell));
+    // As the record loop does: the material once, then the cell after the
+    // row so far.
+    cells.SelectMaterial(FieldText(raw, 6), rec.carrier);
+    std::string row = "row so far|";
+    cells.CellText(column, recordIndex, runningNumber, raw, rec, txt, row);
+    EXPECT_EQ(row.substr(0, 11), "row so far|");
+    return row.substr(11);
   }
 
   ReportFixture fixture;

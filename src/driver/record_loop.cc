@@ -5,10 +5,19 @@
 #include "support/text_utilities.h"
 
 namespace dravolin {
+namespace {
+
+// Room for a row of every column with texts of the usual lengths; a longer
+// row makes more once.
+constexpr std::size_t kRowRoom = 4096;
+
+}  // namespace
 
 RecordLoop::RecordLoop(FileAccess& files, FileRecord& libraryFile, const Settings& settings,
                        TableOutput& table, CellTexts& cells)
-    : files_(files), libraryFile_(libraryFile), settings_(settings), table_(table), cells_(cells) {}
+    : files_(files), libraryFile_(libraryFile), settings_(settings), table_(table), cells_(cells) {
+  row_.reserve(kRowRoom);
+}
 
 std::uint16_t RecordLoop::ConvertRecords(std::uint16_t recordCount) {
   table_.StartTable(true);
@@ -59,18 +68,16 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
   }
   if (selected) {
     AssembleRow(recordIndex, runningNumber);
-    table_.WriteOutputLine(row_.view());
+    table_.WriteOutputLine(row_);
   }
   return true;
 }
 
 void RecordLoop::AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNumber) {
   const Settings& s = settings_;
-  if (s.outputMode == 2) {
-    StrConcat(s.rowPrefix, " ", row_);
-  } else {
-    StrAssign(" ", row_);
-  }
+  row_.clear();
+  if (s.outputMode == 2) row_.append(s.rowPrefix.view());
+  row_.push_back(' ');
 
   Text<24> separator;
   if (s.outputMode > 1) {
@@ -78,18 +85,21 @@ void RecordLoop::AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNum
   } else {
     StrAssign(" & ", separator);
   }
+  const std::string_view between = separator.view();
 
+  // The material of the record is the same for all its cells.
+  if (s.columnCount > 0) cells_.SelectMaterial(FieldText(raw_, 6), rec_.carrier);
   for (std::uint16_t k = 1; k <= s.columnCount; ++k) {
-    cells_.CellText(s.columnList[k], recordIndex, runningNumber, raw_, rec_, txt_, cell_);
-    Append(cell_, row_);
-    if (k < s.columnCount) Append(separator, row_);
+    cells_.CellText(s.columnList[k], recordIndex, runningNumber, raw_, rec_, txt_, row_);
+    if (k < s.columnCount) row_.append(between);
   }
 
   if (s.outputMode == 3) return;
   if (s.outputMode == 2) {
-    Concat3(row_, " ", s.rowSuffix, row_);
+    row_.push_back(' ');
+    row_.append(s.rowSuffix.view());
   } else {
-    Append(s.rowRules ? " \\\\ \\hline" : " \\\\", row_);
+    row_.append(s.rowRules ? " \\\\ \\hline" : " \\\\");
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "driver/cell_text.h"
 #include "driver/settings.h"
@@ -13,9 +14,6 @@
 #include "support/text.h"
 
 namespace dravolin {
-
-using RowText = Text<1024>;
-using CellBuffer = Text<kCellLength>;
 
 // Clears selected when the record fails a test of the configuration's
 // selection (the identifier, carrier, material and code limits, the defect
@@ -55,8 +53,9 @@ class RecordLoop {
   LibraryRecord raw_;
   DefectRecord rec_;
   DefectText txt_;
-  RowText row_;
-  CellBuffer cell_;
+  // The row being assembled: written whole, however long; it keeps the room
+  // the longest row so far needed.
+  std::string row_;
 };
 
 }  // namespace dravolin

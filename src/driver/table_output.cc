@@ -2,6 +2,8 @@
 // ends in the four output modes, and TeX escaping.
 #include "driver/table_output.h"
 
+#include <array>
+
 #include "support/text.h"
 #include "support/text_utilities.h"
 
@@ -15,54 +17,58 @@ char ColumnLetter(std::uint16_t n) {
   return 'r';
 }
 
+// What a TeX special character becomes. Backslash, braces, hash and tilde
+// stay as they are.
+constexpr std::string_view Replacement(char ch) {
+  switch (ch) {
+    case '"': return "'";
+    case '$': return "\\$";
+    case '%': return "\\%";
+    case '&': return "\\&";
+    case '_': return "\\_";
+    case '<': return "$<$";
+    case '>': return "$>$";
+    case '|': return "$|$";
+    case '^': return "$\\uparrow$";
+    default: return {};
+  }
+}
+
+// Which characters have a replacement, by code.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (int code = 0; code < 256; ++code) {
+    special[static_cast<std::size_t>(code)] = !Replacement(static_cast<char>(code)).empty();
+  }
+  return special;
+}();
+
 }  // namespace
+
+void AppendEscaped(std::uint16_t outputMode, std::string_view text, std::string& out) {
+  if (outputMode != 0 && outputMode != 1) {
+    out.append(text);
+    return;
+  }
+  // Each character is looked at once, in order, and what it becomes is
+  // never looked at again. Runs of plain characters go in whole.
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!kSpecial[static_cast<unsigned char>(text[i])]) continue;
+    out.append(text.substr(plain, i - plain)).append(Replacement(text[i]));
+    plain = i + 1;
+  }
+  out.append(text.substr(plain));
+}
 
 void EscapeTeX(std::uint16_t outputMode, std::span<char> text) {
   if (outputMode != 0 && outputMode != 1) return;
-  // The scan goes on behind whatever was put in, so inserted characters are
-  // never treated again. The length is taken again only after a change: most
-  // cells hold nothing to escape, and measuring the text at every character
-  // would make a long cell cost the square of its length.
-  std::size_t length = TextLength(text);
-  std::uint16_t i = 0;
-  while (i < length) {
-    std::string_view replacement;
-    switch (text[i]) {
-      case '"':
-        text[i] = '\'';
-        break;
-      case '$':
-      case '%':
-      case '&':
-      case '_':
-        StrInsert("\\", text, i);
-        length = TextLength(text);
-        ++i;
-        break;
-      case '<':
-        replacement = "$<$";
-        break;
-      case '>':
-        replacement = "$>$";
-        break;
-      case '|':
-        replacement = "$|$";
-        break;
-      case '^':
-        replacement = "$\\uparrow$";
-        break;
-      default:
-        break;
-    }
-    if (!replacement.empty()) {
-      StrDelete(text, i, 1);
-      StrInsert(replacement, text, i);
-      length = TextLength(text);
-      i = static_cast<std::uint16_t>(i + replacement.size());
-    } else {
-      ++i;
-    }
-  }
+  // Escaping goes from left to right and each character's replacement
+  // depends on that character alone, so escaping in place and dropping what
+  // passes the capacity keeps exactly the beginning of the whole escaped text.
+  std::string escaped;
+  AppendEscaped(outputMode, TextView(text), escaped);
+  StrAssign(escaped, text);
 }
 
 TableOutput::TableOutput(FileAccess& files, FileRecord& outputFile, const Settings& settings)
@@ -96,19 +102,21 @@ void TableOutput::StartTable(bool withHeaderRow) {
   WriteOutputLine(columnLine.view());
 
   if (!withHeaderRow) return;
-  Text<1024> row(" ");
+  // The header row is written whole, however long its titles make it.
+  std::string row = " ";
   for (std::uint16_t k = 1; k <= count; ++k) {
     const std::uint16_t n = settings_.columnList[k];
     // Column numbers outside the titles table get an empty title.
     Text<30> title;
     if (n <= kColumnNumbers) title = Text<30>(settings_.ColumnTitles[n].view());
-    // Titles from the configuration may carry TeX markup; field names are text.
+    // Titles from the configuration may carry TeX markup; field names are
+    // text, escaped in a work text of 30 characters.
     if (!settings_.titlesFromConfig) EscapeTeX(settings_.outputMode, title);
-    Append(title.view(), row);
-    if (k < count) Append(" & ", row);
+    row.append(title.view());
+    if (k < count) row.append(" & ");
   }
-  Append(" \\\\ \\hline\\hline", row);
-  WriteOutputLine(row.view());
+  row.append(" \\\\ \\hline\\hline");
+  WriteOutputLine(row);
 }
 
 void TableOutput::EndTable() {

@@ -146,7 +146,7 @@ TEST_F(TableOutputTest, FieldNameTitlesAreEscapedConfiguredTitlesAreNot) {
             " T_MAX &  &  & $\\tau$ (s) \\\\ \\hline\\hline\r\n");
 }
 
-TEST_F(TableOutputTest, EscapedTitleAndHeaderRowAreCutToTheirWorkTexts) {
+TEST_F(TableOutputTest, EscapedTitleIsCutToItsWorkTextAndTheHeaderRowIsWhole) {
   // Twenty bars escape to sixty characters; the title keeps thirty.
   settings.columnCount = 37;
   for (std::uint16_t k = 1; k <= 37; ++k) {
@@ -159,10 +159,10 @@ TEST_F(TableOutputTest, EscapedTitleAndHeaderRowAreCutToTheirWorkTexts) {
   const std::string row = text.substr(rowStart, text.size() - rowStart - 2);
   std::string title;
   for (int i = 0; i < 10; ++i) title += "$|$";
-  // 1 + 37 * 30 + 36 * 3 characters would be needed; the row holds 1024.
+  // 1 + 37 * 30 + 36 * 3 + 16 characters, more than the 1024 a row once held.
   std::string expected = " ";
   for (int k = 1; k <= 37; ++k) expected += title + (k < 37 ? " & " : " \\\\ \\hline\\hline");
-  EXPECT_EQ(row, expected.substr(0, 1024));
+  EXPECT_EQ(row, expected);
 }
 
 TEST_F(TableOutputTest, ConfiguredLinesOnlyWhenSwitchedOn) {

@@ -2,7 +2,6 @@
 #include "records/vocabularies.h"
 
 #include <array>
-#include <string>
 
 #include "support/number_text.h"
 #include "support/text_utilities.h"
@@ -80,24 +79,29 @@ void MakeDefectText(const DefectRecord& rec, DefectText& txt) {
 
 void ColumnText(std::uint16_t column, const LibraryRecord& raw, const DefectText& txt,
                 std::span<char> out) {
+  StrAssign(ColumnView(column, raw, txt, out), out);
+}
+
+std::string_view ColumnView(std::uint16_t column, const LibraryRecord& raw, const DefectText& txt,
+                            std::span<char> work) {
   switch (column) {
-    case 7: StrAssign(txt.carrierLetter, out); return;
-    case 8: StrAssign(txt.observationWord, out); return;
-    case 10: DateText(FieldText(raw, 10), out); return;
-    case 11: StrAssign(txt.statusWord, out); return;
-    case 24: StrAssign(txt.relationWord, out); return;
-    case 25: StrAssign(txt.techniqueWord, out); return;
-    case 26: StrAssign(txt.methodWord, out); return;
-    case 27: StrAssign(txt.defectKindWord, out); return;
-    case 29: StrAssign(txt.treatmentList, out); return;
-    case 31: StrAssign(txt.levelEnergyText, out); return;
-    case 32: StrAssign(FieldText(raw, 16), out); return;
-    case 33: IdentifierText(raw, out); return;
+    case 7: return txt.carrierLetter.view();
+    case 8: return txt.observationWord.view();
+    case 10: DateText(FieldText(raw, 10), work); return TextView(work);
+    case 11: return txt.statusWord.view();
+    case 24: return txt.relationWord.view();
+    case 25: return txt.techniqueWord.view();
+    case 26: return txt.methodWord.view();
+    case 27: return txt.defectKindWord.view();
+    case 29: return txt.treatmentList.view();
+    case 31: return txt.levelEnergyText.view();
+    case 32: return TextView(FieldText(raw, 16));
+    case 33: IdentifierText(raw, work); return TextView(work);
     default: break;
   }
   // Fields 1 to 30 without a word of their own, as stored; every other
   // column number gives the empty text.
-  StrAssign(FieldText(raw, column), out);
+  return TextView(FieldText(raw, column));
 }
 
 void ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::string_view s,
@@ -145,9 +149,13 @@ void DateText(std::string_view source, std::span<char> text) {
   };
   // Day, month and year in that order; cutting once at the end gives the
   // same text as cutting after each step.
-  std::string date;
-  date.append(part(6, 2)).append(".").append(part(4, 2)).append(".").append(part(0, 4));
-  StrAssign(date, text);
+  char date[10];
+  std::size_t length = 0;
+  for (std::string_view piece : {part(6, 2), std::string_view("."), part(4, 2),
+                                 std::string_view("."), part(0, 4)}) {
+    for (char ch : piece) date[length++] = ch;
+  }
+  StrAssign(std::string_view(date, length), text);
 }
 
 }  // namespace dravolin

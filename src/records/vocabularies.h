@@ -30,6 +30,11 @@ void MakeDefectText(const DefectRecord& rec, DefectText& txt);
 // made by MakeDefectText); empty for columns without a text of their own.
 void ColumnText(std::uint16_t column, const LibraryRecord& raw, const DefectText& txt,
                 std::span<char> out);
+// The same text as a view: of the record's own bytes (up to a 0 byte, which
+// ends a stored text), of a word in txt, or of work for the columns that
+// are made from several fields (10 and 33), cut to work's capacity.
+std::string_view ColumnView(std::uint16_t column, const LibraryRecord& raw, const DefectText& txt,
+                            std::span<char> work);
 
 // Shortens s to at most maxLength characters in the given mode.
 void ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::string_view s,

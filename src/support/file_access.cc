@@ -155,8 +155,13 @@ void FileAccess::SkipLines(FileRecord& f, std::uint16_t n) {
 }
 
 void FileAccess::WriteLine(FileRecord& f, std::string_view text) {
-  text = TextView(text);
-  if (!text.empty()) WriteBytes(dos_, f, text.data(), Capacity(text));
+  // The text is written whole: a DOS write moves at most 65535 bytes, so a
+  // longer line takes as many writes as it needs.
+  while (!text.empty()) {
+    const std::uint16_t n = Capacity(text);
+    WriteBytes(dos_, f, text.data(), n);
+    text.remove_prefix(n);
+  }
   static constexpr char kCrLf[] = {13, 10};
   WriteBytes(dos_, f, kCrLf, 2);
 }

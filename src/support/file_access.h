@@ -45,6 +45,8 @@ class FileAccess {
   void ReadCardinalLine(FileRecord& f, std::uint16_t& n, Text<80>& line);
   void ReadRealLine(FileRecord& f, double& x);
   void SkipLines(FileRecord& f, std::uint16_t n);
+  // The text, however long, then CR LF. The view is the text: its length is
+  // not looked for again.
   void WriteLine(FileRecord& f, std::string_view text);
 
   DosCalls& Calls() { return dos_; }
