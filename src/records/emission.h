@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "support/number_text.h"
@@ -73,8 +74,23 @@ class Emission {
   double EmissionTime(double T, double E, double sigma) const;
   // The lowest temperature (K) on the search grid at which the time constant
   // has fallen to the window (s); 0.0 when the window is below tiny or no
-  // temperature up to 600 K is found.
+  // temperature up to 600 K is found. Always the same double as
+  // ScanPeakTemperature: it is EstimatedPeakTemperature where that applies,
+  // and the scan where it does not.
   double PeakTemperature(double window, double E, double sigma) const;
+  // The definition of the peak temperature: every point of the coarse grid
+  // (12, 22, ... 592 K) in turn until the time constant is below the window,
+  // then every point of a fine grid from 1 K below the coarse point before
+  // that one until it is at or below the window.
+  double ScanPeakTemperature(double window, double E, double sigma) const;
+  // The scan's result found from an estimate of where the time constant
+  // crosses the window, with the time constant computed as the scan computes
+  // it only at the grid points next to the crossing. Nothing where that
+  // cannot be shown to give the scan's double: a temperature exponent other
+  // than 2, a negative or non-finite energy, numbers so large or small that
+  // the arithmetic leaves the normal range, or a crossing the fine points held
+  // for the search do not reach.
+  std::optional<double> EstimatedPeakTemperature(double window, double E, double sigma) const;
   // 0 when the record's cross-section is valid, otherwise 1 when its second
   // cross-section is, otherwise 2.
   static std::uint16_t CrossSectionKind(const DefectRecord& rec);
@@ -92,7 +108,20 @@ class Emission {
   double MaterialConstant(std::string_view name, std::uint16_t number, bool& found);
 
  private:
+  // The part of the prefactor that depends only on the mass and the divisor,
+  // v * N / prefactorDivisor, worked out once for each mass and divisor a
+  // carrier meets and kept with the exact bits they had: one entry for
+  // electrons, one for the hole mass every other carrier number takes.
+  struct MassFactor {
+    std::uint64_t massBits = 0;
+    std::uint64_t divisorBits = 0;
+    double value = 0.0;
+    bool known = false;
+  };
+  double MassDependentFactor(std::uint16_t carrier) const;
+
   ErrorReports& reports_;
+  mutable std::array<MassFactor, 2> massFactors_{};
 };
 
 }  // namespace dravolin

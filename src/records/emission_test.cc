@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <limits>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "records/library_record.h"
 #include "testing/report_fixture.h"
@@ -67,6 +75,38 @@ TEST_F(EmissionTest, ExponentAndDivisorOfThePrefactor) {
   EXPECT_NEAR(emission.EmissionPrefactor(1, 100.0), base * 1000.0, 1e-12 * base * 1000.0);
   p.temperatureExponent = 3.0;
   EXPECT_EQ(emission.EmissionPrefactor(1, 10.0), base * (1.0 * 10.0 * 10.0 * 10.0));
+}
+
+TEST_F(EmissionTest, PrefactorFollowsEveryChangeOfTheParameters) {
+  // One instance taken through records of alternating materials, carriers
+  // and divisors gives the doubles a new instance gives for each of them.
+  struct Step {
+    double electronMass, holeMass, divisor;
+    std::uint16_t carrier;
+  } steps[] = {
+      {0.068, 0.5, 1.0, 1}, {0.068, 0.5, 1.0, 2}, {0.07, 0.4, 1.0, 2},   {0.07, 0.4, 1.0, 1},
+      {0.068, 0.5, 1.0, 1}, {0.068, 0.5, 3.0, 1}, {0.068, 0.5, 1.0, 3},  {1.08, 0.558, 1.0, 2},
+      {1.08, 0.5, 1.0, 2},  {1.08, 0.5, -0.0, 1}, {1.08, 0.5, 0.0, 1},   {0.068, 0.5, 1.0, 1},
+  };
+  for (const Step& s : steps) {
+    ReportFixture other;
+    Emission fresh{other.reports};
+    for (Emission* e : {&emission, &fresh}) {
+      e->parameters.electronMass = s.electronMass;
+      e->parameters.holeMass = s.holeMass;
+      e->parameters.prefactorDivisor = s.divisor;
+      e->parameters.carrier = s.carrier;
+    }
+    SCOPED_TRACE(testing::Message() << s.electronMass << " " << s.holeMass << " " << s.divisor
+                                    << " carrier " << s.carrier);
+    for (std::uint16_t carrier : {1, 2}) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(emission.EmissionPrefactor(carrier, 77.7)),
+                std::bit_cast<std::uint64_t>(fresh.EmissionPrefactor(carrier, 77.7)));
+    }
+    EXPECT_EQ(emission.EmissionTime(250.0, 0.4, 3.0E-16), fresh.EmissionTime(250.0, 0.4, 3.0E-16));
+    EXPECT_EQ(emission.PeakTemperature(1.0E-2, 0.4, 3.0E-16),
+              fresh.PeakTemperature(1.0E-2, 0.4, 3.0E-16));
+  }
 }
 
 TEST_F(EmissionTest, LimitOfTheExponent) {
@@ -141,6 +181,248 @@ TEST_F(EmissionTest, PeakTemperatureOnTheFineGrid) {
     EXPECT_LE(emission.EmissionTime(T, c.E, c.sigma), 1.0E-3);
     EXPECT_GT(emission.EmissionTime(T - c.step, c.E, c.sigma), 1.0E-3);
   }
+}
+
+// The estimated search against the scan that defines it.
+struct PeakCase {
+  double electronMass, holeMass, exponent;
+  std::uint16_t carrier;
+  double window, E, sigma;
+};
+
+std::string Describe(const PeakCase& c) {
+  return testing::PrintToString(std::vector<double>{c.electronMass, c.holeMass, c.exponent,
+                                                    double(c.carrier), c.window, c.E, c.sigma});
+}
+
+// Runs one case; false (with a message) when the two searches differ in any bit.
+bool SameAsScan(Emission& emission, const PeakCase& c, std::string& message) {
+  MaterialParameters& p = emission.parameters;
+  p.electronMass = c.electronMass;
+  p.holeMass = c.holeMass;
+  p.temperatureExponent = c.exponent;
+  p.carrier = c.carrier;
+  const double fast = emission.PeakTemperature(c.window, c.E, c.sigma);
+  const double scan = emission.ScanPeakTemperature(c.window, c.E, c.sigma);
+  if (std::bit_cast<std::uint64_t>(fast) == std::bit_cast<std::uint64_t>(scan)) return true;
+  message = Describe(c) + ": " + testing::PrintToString(fast) + " instead of " +
+            testing::PrintToString(scan);
+  return false;
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+TEST_F(EmissionTest, PeakTemperatureEdgesAgreeWithTheScan) {
+  const double below = std::nextafter(Emission::tiny, 0.0);
+  // E at which E/kT is exactly at the limit at 102 K, and one step above.
+  double E102 = Emission::tLimit * Emission::k * 102.0;
+  while ((E102 / Emission::k) / 102.0 > Emission::tLimit) E102 = std::nextafter(E102, 0.0);
+  const double E102Above = std::nextafter(E102, 10.0);
+  const PeakCase cases[] = {
+      // Windows below tiny, at it, and not numbers.
+      {1.08, 0.558, 2.0, 1, 0.0, 0.5, 1e-15},
+      {1.08, 0.558, 2.0, 1, below, 0.5, 1e-15},
+      {1.08, 0.558, 2.0, 1, -kInf, 0.5, 1e-15},
+      {1.08, 0.558, 2.0, 1, Emission::tiny, 0.001, 1e150},
+      {1.08, 0.558, 2.0, 1, Emission::tiny, 0.0, 1e-300},
+      {1.08, 0.558, 2.0, 1, kNaN, 0.5, 1e-15},
+      {1.08, 0.558, 2.0, 1, kInf, 0.5, 1e-15},
+      {1.08, 0.558, 2.0, 1, 1e300, 0.5, 1e-15},
+      // E/kT beyond the limit over all or part of the grid.
+      {0.068, 0.5, 2.0, 1, 1e-3, 1000.0, 1e-15},
+      {0.068, 0.5, 2.0, 1, 1e-3, 5.0, 1e10},
+      {0.068, 0.5, 2.0, 1, 100.0, E102, 1e100},
+      {0.068, 0.5, 2.0, 1, 100.0, E102Above, 1e100},
+      {0.068, 0.5, 2.0, 2, 1e-50, 1.0, 1e100},
+      // No crossing below 600 K; a crossing already below 12 K, and below 1 K.
+      {1.08, 0.558, 2.0, 1, 1e-6, 2.0, 1e-25},
+      {1.08, 0.558, 2.0, 1, 1e-99, 2.0, 1e-25},
+      {1.08, 0.558, 2.0, 1, 1.0, 0.01, 1e-15},
+      {1.08, 0.558, 2.0, 1, 1.0, 0.001, 1e-15},
+      {1.08, 0.558, 2.0, 2, 100.0, 0.0, 1e-5},
+      // Time constants at or below tiny where the window is first passed.
+      {1.08, 0.558, 2.0, 1, 1e-3, 0.0, 1e150},
+      {1.08, 0.558, 2.0, 1, 1e-3, 0.001, 1e150},
+      // Each fine step.
+      {1.0, 0.5, 2.0, 1, 1e-3, 0.12, 1e-15},
+      {1.0, 0.5, 2.0, 1, 1e-3, 0.5, 1e-15},
+      {1.0, 0.5, 2.0, 1, 1e-3, 0.9, 1e-14},
+      // Cross-sections and energies of no use, or out of every range.
+      {1.08, 0.558, 2.0, 1, 1e-3, 0.5, 0.0},
+      {1.08, 0.558, 2.0, 1, 1e-3, 0.5, -0.0},
+      {1.08, 0.558, 2.0, 1, 1e-3, 0.5, -1e-15},
+      {1.08, 0.558, 2.0, 1, 1e-3, 0.5, 1e-320},
+      {1.08, 0.558, 2.0, 1, 1e-3, 0.5, 1e-300},
+      {1.08, 0.558, 2.0, 1, 1e-3, 0.5, 1e300},
+      {1.08, 0.558, 2.0, 1, 1e-3, 0.5, kInf},
+      {1.08, 0.558, 2.0, 1, 1e-3, 0.5, kNaN},
+      {1.08, 0.558, 2.0, 1, 1e-3, 0.0, 1e-15},
+      {1.08, 0.558, 2.0, 1, 1e-3, -0.0, 1e-15},
+      {1.08, 0.558, 2.0, 1, 1e-3, 1e-320, 1e-15},
+      {1.08, 0.558, 2.0, 1, 1e-3, -0.05, 1e-15},
+      {1.08, 0.558, 2.0, 1, 1e-3, -2.0, 1e-15},
+      {1.08, 0.558, 2.0, 1, 1e-3, 1e300, 1e-15},
+      {1.08, 0.558, 2.0, 1, 1e-3, kInf, 1e-15},
+      {1.08, 0.558, 2.0, 1, 1e-3, kNaN, 1e-15},
+      // Masses, carriers and exponents the estimate does not take.
+      {0.0, 0.558, 2.0, 1, 1e-3, 0.5, 1e-15},
+      {-1.0, 0.558, 2.0, 1, 1e-3, 0.5, 1e-15},
+      {kNaN, 0.558, 2.0, 1, 1e-3, 0.5, 1e-15},
+      {1e-300, 1e300, 2.0, 2, 1e-3, 0.5, 1e-15},
+      {0.068, 0.5, 2.0, 7, 1e-3, 0.5, 1e-15},
+      {1.08, 0.558, 1.5, 1, 1e-3, 0.5, 1e-15},
+      {1.08, 0.558, 3.0, 2, 1e-3, 0.5, 1e-15},
+      {1.08, 0.558, 0.0, 1, 1e-3, 0.5, 1e-15},
+  };
+  for (const PeakCase& c : cases) {
+    std::string message;
+    EXPECT_TRUE(SameAsScan(emission, c, message)) << message;
+  }
+  // A few of them by value.
+  emission.parameters.electronMass = 1.08;
+  emission.parameters.holeMass = 0.558;
+  emission.parameters.carrier = 1;
+  emission.parameters.temperatureExponent = 2.0;
+  // A time constant of exactly tiny where the window is first passed is no
+  // value: nothing later is larger, so there is no peak, although the fine
+  // points from 1 K would have larger ones.
+  double sigma = 1.0 / (emission.EmissionPrefactor(1, 12.0) * Emission::tiny);
+  for (int n = 0; n < 64 && emission.EmissionTime(12.0, 0.0, sigma) != Emission::tiny; ++n) {
+    sigma = std::nextafter(sigma, emission.EmissionTime(12.0, 0.0, sigma) > Emission::tiny ? kInf : 0.0);
+  }
+  ASSERT_EQ(emission.EmissionTime(12.0, 0.0, sigma), Emission::tiny);
+  EXPECT_EQ(emission.PeakTemperature(1.0, 0.0, sigma), 0.0);
+  EXPECT_EQ(emission.ScanPeakTemperature(1.0, 0.0, sigma), 0.0);
+  EXPECT_EQ(emission.PeakTemperature(1.0, 0.001, 1e-15), 1.0 + 0.1);
+  EXPECT_EQ(emission.PeakTemperature(1e-6, 2.0, 1e-25), 0.0);
+  EXPECT_EQ(emission.PeakTemperature(1e-3, 1000.0, 1e-15), 0.0);
+  EXPECT_EQ(emission.PeakTemperature(1e-3, 0.0, 1e150), 0.0);
+}
+
+// Random cases over the physical range and well beyond it. A quarter of
+// them take a window equal to the time constant at a grid point, or one
+// step either side of it, where the coarse test (below the window) and the
+// fine test (at or below it) part. Masses are those of the material table
+// and masses as records give them; cross-sections carry the rescaling by a
+// record's mass.
+class PeakCases {
+ public:
+  explicit PeakCases(std::uint64_t seed) : random_(seed) {}
+
+  PeakCase Next(Emission& emission) {
+    PeakCase c{};
+    static constexpr double kTable[][2] = {{0.068, 0.5}, {0.07, 0.4}, {1.08, 0.558}};
+    if (Uniform(0, 1) < 0.7) {
+      const auto& m = kTable[Index(3)];
+      c.electronMass = m[0];
+      c.holeMass = m[1];
+    } else {
+      c.electronMass = RecordMass();
+      c.holeMass = RecordMass();
+    }
+    c.exponent = 2.0;
+    c.carrier = Uniform(0, 1) < 0.5 ? 1 : 2;
+    const bool wild = Uniform(0, 1) < 0.1;
+    c.E = wild ? Wild(2.0) : Uniform(0.0, 2.0);
+    c.sigma = wild ? Wild(1e-15) : LogUniform(1e-25, 1e-5);
+    if (Uniform(0, 1) < 0.2) c.sigma = c.sigma * RecordMass() / (c.carrier == 1 ? c.electronMass : c.holeMass);
+    c.window = wild ? Wild(1e-3) : LogUniform(1e-99, 100.0);
+    if (Uniform(0, 1) < 0.25) {
+      // The time constant at a coarse point or a point of a fine row.
+      const int i = Index(59);
+      const int row = Index(59);
+      const double start = 1.0 + 10.0 * row;
+      const double step = start < 100.0 ? 0.1 : (start < 300.0 ? 0.2 : 0.3);
+      double T = start;
+      for (int n = Index(int(12.0 / step) + 1); n >= 0; --n) T = T + step;
+      if (Uniform(0, 1) < 0.5) T = 12.0 + 10.0 * i;
+      MaterialParameters& p = emission.parameters;
+      p.electronMass = c.electronMass;
+      p.holeMass = c.holeMass;
+      p.carrier = c.carrier;
+      p.temperatureExponent = 2.0;
+      const double tau = emission.EmissionTime(T, c.E, c.sigma);
+      const int side = Index(3);
+      c.window = side == 0 ? tau : std::nextafter(tau, side == 1 ? 0.0 : kInf);
+    }
+    return c;
+  }
+
+ private:
+  double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(random_); }
+  double LogUniform(double a, double b) { return std::exp(Uniform(std::log(a), std::log(b))); }
+  int Index(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  // A mass as a record holds it: two to four decimals between 0.01 and 3.
+  double RecordMass() {
+    const double scale = std::pow(10.0, 2 + Index(3));
+    return std::max(1.0, std::round(Uniform(0.01, 3.0) * scale)) / scale;
+  }
+  // A number of any size and sign around `typical`, now and then 0.
+  double Wild(double typical) {
+    const int kind = Index(10);
+    if (kind == 0) return 0.0;
+    const double x = kind < 7 ? typical * LogUniform(1e-20, 1e20) : LogUniform(1e-300, 1e300);
+    return Index(8) == 0 ? -x : x;
+  }
+
+  std::mt19937_64 random_;
+};
+
+// The normal suite runs a few hundred thousand cases in about a second; set
+// DRAVOLIN_PEAK_CASES for more (the benchmark build's "long" test runs ten
+// million).
+TEST(PeakTemperatureTest, RandomCasesAgreeWithTheScan) {
+  long total = 300000;
+  if (const char* env = std::getenv("DRAVOLIN_PEAK_CASES")) total = std::atol(env);
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
+  struct Result {
+    long cases = 0, estimated = 0, physical = 0, physicalEstimated = 0, differing = 0;
+    std::vector<std::string> messages;
+  };
+  std::vector<Result> results(threads);
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      ReportFixture fixture;
+      Emission emission{fixture.reports};
+      PeakCases cases(0x5eed0000 + t);
+      Result& r = results[t];
+      for (long n = t; n < total; n += threads) {
+        const PeakCase c = cases.Next(emission);
+        std::string message;
+        if (!SameAsScan(emission, c, message)) {
+          ++r.differing;
+          if (r.messages.size() < 10) r.messages.push_back(message);
+        }
+        const bool estimated = emission.EstimatedPeakTemperature(c.window, c.E, c.sigma).has_value();
+        const bool physical = c.E >= 0.0 && c.E <= 2.0 && c.sigma >= 1e-26 && c.sigma <= 1e-4 &&
+                              c.window >= 1e-99 && c.window <= 100.0;
+        ++r.cases;
+        r.estimated += estimated;
+        r.physical += physical;
+        r.physicalEstimated += physical && estimated;
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  Result all;
+  for (const Result& r : results) {
+    all.cases += r.cases;
+    all.estimated += r.estimated;
+    all.physical += r.physical;
+    all.physicalEstimated += r.physicalEstimated;
+    all.differing += r.differing;
+    for (const std::string& m : r.messages) ADD_FAILURE() << m;
+  }
+  EXPECT_EQ(all.cases, total);
+  EXPECT_EQ(all.differing, 0);
+  // The estimate is the path the physical range takes: a search that fell
+  // back to the scan everywhere would agree with it trivially.
+  EXPECT_EQ(all.physicalEstimated, all.physical);
+  std::cout << all.cases << " cases, " << all.differing << " differing; scanned instead: "
+            << all.cases - all.estimated << " of all, " << all.physical - all.physicalEstimated
+            << " of " << all.physical << " physical\n";
 }
 
 TEST_F(EmissionTest, CrossSectionChoice) {
