@@ -1,0 +1,44 @@
+# Install and package. cmake --install puts the program and the library
+# tools in bin/, the manual pages in share/man/man1/, the README and the
+# examples in share/doc/dravolin/; cpack -G DEB makes a Debian package of
+# the same tree.
+include(GNUInstallDirs)
+
+install(TARGETS dravolin dravolin-csv2dbf dravolin-dbf2csv
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual pages name the installed examples, so they are made when the
+# prefix is known: at install time (cpack installs into /usr).
+find_program(DRAVOLIN_GZIP gzip)
+install(CODE "set(DRAVOLIN_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+              set(DRAVOLIN_PAGE_DIR \"${PROJECT_BINARY_DIR}/man\")
+              set(DRAVOLIN_DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
+              set(DRAVOLIN_MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+              set(DRAVOLIN_GZIP \"${DRAVOLIN_GZIP}\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install_manual_pages.cmake)
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Only the example's own files, never the outputs of a run in examples/.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        FILES_MATCHING PATTERN "*.CON" PATTERN "*.LAY" PATTERN "LIBRARY.DBF" PATTERN "library.csv")
+
+set(DRAVOLIN_MAINTAINER "Dravolin maintainers <dravolin@localhost>"
+    CACHE STRING "Maintainer named in the Debian package")
+set(CPACK_PACKAGE_NAME dravolin)
+set(CPACK_PACKAGE_VENDOR "Dravolin")
+set(CPACK_PACKAGE_CONTACT ${DRAVOLIN_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert a library of deep levels into TeX or text tables")
+# The summary line comes from the one above; this is the long description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Dravolin converts a library of deep-level defects in semiconductors, measured
+by deep-level transient spectroscopy (DLTS) and kept as a dBASE III table,
+into LaTeX tabular environments or plain-text tables, with the peak
+temperature for a rate window and the emission time constant at a
+temperature computed for every level. dravolin-dbf2csv and dravolin-csv2dbf
+keep a library as text and back.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "texlive-latex-recommended")
+include(CPack)
