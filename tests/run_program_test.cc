@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +117,43 @@ TEST(RunProgram, OutputThatIsAnInputOfTheRunIsRefused) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.standardError, "dravolin: output file '" + c.output + "' is the " + c.role +
                                         " of this run; it was not overwritten\n");
+  }
+}
+
+TEST(RunProgram, NamesThatDoNotFitCreateNothing) {
+  const std::string library78 = std::string(74, 'L') + ".DBF";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string library, output;  // lines 4 and 5 of the configuration
+    std::string message;
+  } cases[] = {
+      // The end of the command line at 80 characters would cut the name.
+      {{"RUN.CON", "SMALL.DBF", std::string(70, 'O') + "_SUFFIX.TXT"}, "", "",
+       "dravolin: output file name '" + std::string(30, 'O') +
+           "\u2026' does not fit in the 80 characters of the command line\n"},
+      // Cut to the 78 characters of a name, the output would be the library.
+      {{"RUN.CON"}, library78, library78 + ".TEX",
+       "dravolin: output file name '" + std::string(30, 'L') +
+           "\u2026' is longer than 78 characters\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    RunDirectory directory;
+    directory.ConfigurationNaming(c.library, c.output, "RUN.CON");
+    WriteFile(directory.Path(library78), ReadFile(directory.Path("SMALL.DBF")));
+    std::vector<std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+      before.push_back(entry.path().filename().string());
+    }
+    ProgramResult result = RunProgram(DRAVOLIN_PROGRAM, c.arguments, directory.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.standardError, c.message);
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+      after.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(after.size(), before.size()) << "a file was created";
+    EXPECT_TRUE(ReadFile(directory.Path(library78)) == ReadFile(directory.Path("SMALL.DBF")));
   }
 }
 

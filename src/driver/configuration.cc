@@ -30,10 +30,13 @@ void SayTooMany(std::ostream& diagnostics, std::string_view what, std::string_vi
 // Lines 4 and 5: a name of two characters or more replaces the one given
 // on the command line; a shorter text (a blank line, a lone letter, only a
 // comment) leaves that one in force.
-void ReadNameLine(FileAccess& files, FileRecord& f, FileName& name) {
-  Text<80> text;
+void ReadNameLine(FileAccess& files, FileRecord& f, std::string_view what, FileName& name,
+                  std::string& unfit) {
+  Text<110> text;
   ReadCommentFreeLine(files, f, text);
-  if (text.length() >= 2) name = FileName(text.view());
+  if (text.length() < 2) return;
+  name = FileName(text.view());
+  unfit = NameTooLong(what, text.view(), FileName::capacity());
 }
 
 // Lines 1 to 75 + columnCount. FALSE when the column count is refused; the
@@ -41,9 +44,12 @@ void ReadNameLine(FileAccess& files, FileRecord& f, FileName& name) {
 bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, FileNames& names,
                             Settings& settings, std::ostream& diagnostics) {
   files.SkipLines(f, 2);
-  ReadCommentFreeLine(files, f, names.layoutName);
-  ReadNameLine(files, f, names.libraryName);
-  ReadNameLine(files, f, names.outputName);
+  Text<110> layoutName;
+  ReadCommentFreeLine(files, f, layoutName);
+  names.layoutName = FileName(layoutName.view());
+  names.layoutNameUnfit = NameTooLong("layout file", layoutName.view(), FileName::capacity());
+  ReadNameLine(files, f, "library file", names.libraryName, names.libraryNameUnfit);
+  ReadNameLine(files, f, "output file", names.outputName, names.outputNameUnfit);
 
   files.ReadCardinalLine(f, settings.outputMode);
   ReadYesNo(files, f, settings.writeHeaderFooter);
@@ -166,8 +172,10 @@ void ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names
   files.StripComments = true;
   FileRecord f;
   bool callFailed = false;
-  files.OpenFile(f, names.configName.view(), callFailed);
-  if (callFailed) {
+  if (!names.configNameUnfit.empty()) {
+    Say(diagnostics, names.configNameUnfit);
+    failed = true;
+  } else if (files.OpenFile(f, names.configName.view(), callFailed); callFailed) {
     Say(diagnostics, FileFailure("cannot open", "configuration file", names.configName.view(),
                                  files.Calls(), f.error));
     failed = true;
@@ -206,6 +214,11 @@ void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Se
 
 void ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
                 std::ostream& diagnostics, bool& failed) {
+  if (!names.layoutNameUnfit.empty()) {
+    Say(diagnostics, names.layoutNameUnfit);
+    failed = true;
+    return;
+  }
   FileRecord f;
   bool callFailed = false;
   files.OpenFile(f, names.layoutName.view(), callFailed);

@@ -32,6 +32,13 @@ std::string Quoted(std::string_view text, std::size_t most) {
   return "'" + std::string(text.substr(0, most)) + "\u2026'";
 }
 
+std::string NameTooLong(std::string_view what, std::string_view name, std::size_t limit) {
+  std::size_t end = name.find_last_not_of(' ');
+  if (end == std::string_view::npos || end < limit) return {};
+  return std::string(what) + " name " + Quoted(name, kQuotedName) + " is longer than " +
+         std::to_string(limit) + " characters";
+}
+
 std::string FileFailure(std::string_view action, std::string_view what, std::string_view name,
                         const DosCalls& calls, std::uint16_t error) {
   std::string line;

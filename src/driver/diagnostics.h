@@ -15,9 +15,17 @@ namespace dravolin {
 // 32, and 127) as \x and two lower-case hex digits.
 void Say(std::ostream& diagnostics, std::string_view line);
 
+// Most characters of a refused name that its message quotes.
+inline constexpr std::size_t kQuotedName = 30;
+
 // The text between single quotes; cut to its first most characters and
 // "…" when it is longer.
 std::string Quoted(std::string_view text, std::size_t most = std::string_view::npos);
+
+// The refusal of a name longer than the limit of characters a name holds:
+// "library file name 'LLL…' is longer than 78 characters"; empty when the
+// name fits. Blanks at its end do not count.
+std::string NameTooLong(std::string_view what, std::string_view name, std::size_t limit);
 
 // "cannot open configuration file 'DRAVOLIN.CON': file not found"
 std::string FileFailure(std::string_view action, std::string_view what, std::string_view name,

@@ -89,6 +89,11 @@ void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
                  FileRecord& libraryFile, std::ostream& diagnostics, bool& failed,
                  std::uint16_t& recordCount) {
   std::string_view name = names.libraryName.view();
+  if (!names.libraryNameUnfit.empty()) {
+    Say(diagnostics, names.libraryNameUnfit);
+    failed = true;
+    return;
+  }
   files.OpenFile(libraryFile, name, failed);
   if (failed) {
     Say(diagnostics,

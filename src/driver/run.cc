@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/cell_text.h"
 #include "driver/configuration.h"
@@ -28,6 +30,18 @@ namespace dravolin {
 namespace {
 
 constexpr std::string_view kDefaultConfigName = "DRAVOLIN.CON";
+
+// The refusal of a name taken from a slot of the command line: the end of
+// the line cut it, or it is longer than a name holds; empty when it fits.
+std::string SlotRefusal(std::string_view what, std::string_view slot, std::string_view whole) {
+  slot = SlotName(slot);
+  whole = SlotName(whole);
+  if (!whole.empty() && whole != slot) {
+    return std::string(what) + " name " + Quoted(whole, kQuotedName) + " does not fit in the " +
+           std::to_string(kTailCapacity) + " characters of the command line";
+  }
+  return NameTooLong(what, slot, FileName::capacity());
+}
 
 // What the parameter step led to.
 enum class Parameters {
@@ -100,10 +114,17 @@ Parameters Run::ReadParameters() {
     return Parameters::kHelpShown;
   }
 
+  std::vector<std::string> cut = SlotsCutByTail(machine_.commandTail, true, parameters);
   StrAssign(parameters[0], names_.configName);
-  if (names_.configName.length() < 2) StrAssign(kDefaultConfigName, names_.configName);
+  if (names_.configName.length() < 2) {
+    StrAssign(kDefaultConfigName, names_.configName);
+  } else {
+    names_.configNameUnfit = SlotRefusal("configuration file", parameters[0], cut[0]);
+  }
   StrAssign(parameters[1], names_.libraryName);
+  names_.libraryNameUnfit = SlotRefusal("library file", parameters[1], cut[1]);
   StrAssign(SlotName(parameters[2]), names_.outputName);
+  names_.outputNameUnfit = SlotRefusal("output file", parameters[2], cut[2]);
   console_.WriteString("Config  file name : ");
   console_.WriteString(names_.configName);
   console_.WriteLn();
@@ -119,6 +140,11 @@ std::string_view Run::InputRole(std::string_view output) {
 
 void Run::CreateOutput(bool& failed) {
   std::string_view name = names_.outputName.view();
+  if (!names_.outputNameUnfit.empty()) {
+    Say(machine_.diagnostics, names_.outputNameUnfit);
+    failed = true;
+    return;
+  }
   if (std::string_view role = InputRole(name); !role.empty()) {
     Say(machine_.diagnostics, "output file '" + std::string(name) + "' is the " +
                                   std::string(role) + " of this run; it was not overwritten");

@@ -167,6 +167,63 @@ TEST(Run, TheThirdParameterIsANameWithoutTheSeparatorsInFrontOfIt) {
   }
 }
 
+TEST(Run, NamesThatDoNotFitStopTheRunWhereTheyWouldBeUsed) {
+  const std::string o70(70, 'O');
+  const std::string l78(78, 'L');
+  struct Case {
+    std::string what;
+    std::string tail;
+    std::map<int, std::string> lines;  // configuration lines replaced
+    int rows;                          // screen rows written
+    std::string message;               // empty: the run completes
+  } cases[] = {
+      {"configuration name of 79 characters", " " + std::string(79, 'C'), {}, 2,
+       "configuration file name '" + std::string(30, 'C') + "\u2026' is longer than 78 characters"},
+      {"layout name of 79 characters", "", {{3, std::string(79, 'T') + "  * layout"}}, 3,
+       "layout file name '" + std::string(30, 'T') + "\u2026' is longer than 78 characters"},
+      {"library name of 79 characters", "", {{4, l78 + "L"}}, 3,
+       "library file name '" + std::string(30, 'L') + "\u2026' is longer than 78 characters"},
+      {"output name of 81 characters", "", {{5, o70 + "_SUFFIX.TXT"}}, 3,
+       "output file name '" + std::string(30, 'O') + "\u2026' is longer than 78 characters"},
+      {"library name of 78 characters", "", {{4, l78 + "   * library"}}, 4, ""},
+      // The command line holds 80 characters; the rest of a longer one is cut.
+      {"output name past the end of the command line",
+       " DRAVOLIN.CON LIB.DBF " + o70 + "_SUFFIX.TXT", {{4, ""}, {5, ""}}, 3,
+       "output file name '" + o70.substr(0, 30) +
+           "\u2026' does not fit in the 80 characters of the command line"},
+      {"library name cut by the end of the command line",
+       " DRAVOLIN.CON " + o70 + " LIB.DBF", {{4, ""}, {5, "OUT.TEX"}}, 3,
+       "library file name '" + o70.substr(0, 30) +
+           "\u2026' does not fit in the 80 characters of the command line"},
+      {"output name lost behind the end of the command line",
+       " DRAVOLIN.CON LIB.DBF" + std::string(60, ',') + "OUT.TEX", {{4, ""}, {5, ""}}, 3,
+       "output file name 'OUT.TEX' does not fit in the 80 characters of the command line"},
+      {"a long command line whose names the configuration replaces",
+       " DRAVOLIN.CON LIB.DBF " + o70 + "_SUFFIX.TXT", {}, 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFixture run(c.tail);
+    for (const auto& [line, text] : c.lines) run.config[line] = text;
+    run.WriteFiles(NumberedRecords(1));
+    // Files of the names cut to 78 exist: only the length of a name stops a run.
+    run.fake.dos.files[l78] = LibraryFile(NumberedRecords(1));
+    run.fake.dos.files[std::string(78, 'C')] = run.fake.dos.files["DRAVOLIN.CON"];
+    run.fake.dos.files[std::string(78, 'T')] = run.fake.dos.files["T.LAY"];
+    const std::size_t filesBefore = run.fake.dos.files.size();
+    const int status = RunConversion(run.fake.machine);
+    EXPECT_EQ(Trimmed(run.Row(c.rows + 1)), "");
+    EXPECT_NE(Trimmed(run.Row(c.rows)), "");
+    if (c.message.empty()) {
+      EXPECT_EQ(status, 0) << run.fake.diagnostics.str();
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(run.fake.diagnostics.str(), "dravolin: " + c.message + "\n");
+    EXPECT_EQ(run.fake.dos.files.size(), filesBefore) << "a file was created";
+  }
+}
+
 TEST(Run, MissingLibraryStopsAfterTheLibraryLine) {
   RunFixture run;
   run.config[4] = "NONE.DBF";

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "support/text.h"
 
@@ -22,6 +23,14 @@ struct FileNames {
   FileName libraryName;
   FileName outputName;
   FileName layoutName;
+
+  // For a name that did not fit where it was kept, and so is cut, the
+  // refusal that stops the run at the step that would use it; empty for a
+  // name that fits.
+  std::string configNameUnfit;
+  std::string libraryNameUnfit;
+  std::string outputNameUnfit;
+  std::string layoutNameUnfit;
 };
 
 struct Settings {

@@ -6,14 +6,13 @@
 namespace dravolin {
 
 std::string TailFromArguments(int argc, const char* const* argv) {
-  // DOS keeps at most 80 characters of what was typed after the program name.
-  constexpr std::size_t kTailCapacity = 80;
+  // Whole: the command line takes its 80 characters from it and can tell
+  // what a longer one would cut.
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     tail += ' ';
     tail += argv[i];
   }
-  if (tail.size() > kTailCapacity) tail.resize(kTailCapacity);
   return tail;
 }
 

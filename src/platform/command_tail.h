@@ -22,9 +22,9 @@ class FixedCommandTail final : public CommandTail {
   std::string tail_;
 };
 
-// The tail as DOS would pass it, rebuilt from the program's arguments: a
-// blank, then the arguments joined by single blanks, at most 80 characters;
-// empty without arguments.
+// The tail rebuilt from the program's arguments: a blank, then the
+// arguments joined by single blanks, however long (the command line keeps
+// the first 80 characters); empty without arguments.
 std::string TailFromArguments(int argc, const char* const* argv);
 
 }  // namespace dravolin

@@ -9,7 +9,7 @@
 namespace dravolin {
 namespace {
 
-TEST(CommandTailTest, ArgumentsJoinedBehindABlankAndCutAtEighty) {
+TEST(CommandTailTest, ArgumentsJoinedBehindABlank) {
   const std::string long79(79, 'x');
   struct Case {
     std::vector<std::string> arguments;  // after the program name
@@ -20,9 +20,10 @@ TEST(CommandTailTest, ArgumentsJoinedBehindABlankAndCutAtEighty) {
       {{"a.con", "lib.dbf", "out.tex"}, " a.con lib.dbf out.tex"},
       // An argument keeps its own blanks; an empty one still gets its blank.
       {{"my file", "", "x"}, " my file  x"},
+      // Nothing is cut: the command line has to see what its 80 characters leave out.
       {{long79}, " " + long79},
-      {{long79, "y"}, " " + long79},
-      {{"a", long79}, " a " + long79.substr(0, 77)},
+      {{long79, "y"}, " " + long79 + " y"},
+      {{"a", long79}, " a " + long79},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"dravolin"};
