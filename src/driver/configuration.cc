@@ -27,6 +27,17 @@ void SayTooMany(std::ostream& diagnostics, std::string_view what, std::string_vi
   Say(diagnostics, text);
 }
 
+// TRUE when the reads of a line file went well: what stopped them, if
+// anything, was the end of the file. A device or DOS fault in the middle
+// would leave every later setting at 0 or empty, so it is said and the run
+// stops.
+bool ReadWhole(FileAccess& files, const FileRecord& f, std::string_view what,
+               std::string_view name, std::ostream& diagnostics) {
+  if (f.error == 0 || f.error == ShortTransfer) return true;
+  Say(diagnostics, FileFailure("cannot read", what, name, files.Calls(), f.error));
+  return false;
+}
+
 // Lines 4 and 5: a name of two characters or more replaces the one given
 // on the command line; a shorter text (a blank line, a lone letter, only a
 // comment) leaves that one in force.
@@ -113,6 +124,9 @@ bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, 
   settings.columnCount = columnCount;
   for (std::uint16_t k = 1; k <= columnCount; ++k)
     files.ReadCardinalLine(f, settings.columnList[k]);
+  if (!ReadWhole(files, f, "configuration file", names.configName.view(), diagnostics)) {
+    return false;
+  }
 
   console.WriteString("Library file name : ");
   console.WriteString(names.libraryName.view());
@@ -161,6 +175,7 @@ bool ReadLayoutLines(FileAccess& files, FileRecord& f, const FileNames& names, S
                            settings.footerLines, diagnostics)) {
     return false;
   }
+  if (!ReadWhole(files, f, "layout file", names.layoutName.view(), diagnostics)) return false;
   ExtractSeparator(settings.separator);
   return true;
 }

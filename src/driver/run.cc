@@ -198,9 +198,15 @@ void Run::Convert(std::uint16_t recordCount) {
   table.WriteConfiguredLines(settings.footerLineCount, settings.footerLines);
 
   if (recordsRead < recordCount) {
-    Say(machine_.diagnostics, "library file '" + std::string(names_.libraryName.view()) +
-                                  "' ends after " + std::to_string(recordsRead) + " of " +
-                                  std::to_string(recordCount) + " records");
+    // The end of the file before the record count, or a fault in the middle.
+    if (libraryFile_.error == ShortTransfer) {
+      Say(machine_.diagnostics, "library file '" + std::string(names_.libraryName.view()) +
+                                    "' ends after " + std::to_string(recordsRead) + " of " +
+                                    std::to_string(recordCount) + " records");
+    } else {
+      Say(machine_.diagnostics, FileFailure("cannot read", "library file", names_.libraryName.view(),
+                                            dosCalls_, libraryFile_.error));
+    }
     status_ = kFailedRun;
   }
 }

@@ -306,6 +306,47 @@ TEST(Run, ShortLibraryEndsTheTableAndSaysSo) {
   EXPECT_EQ(run.fake.diagnostics.str(), "dravolin: library file 'LIB.DBF' ends after 3 of 5 records\n");
 }
 
+// A read fault in the middle of a file is said as such, with the file: it
+// is neither the end of the file nor a setting of 0.
+TEST(Run, ReadFaultInTheMiddleOfAFileStopsTheRun) {
+  struct Case {
+    const char* file;
+    std::size_t read;  // the fault meets this read of the file, counted from 1
+    const char* said;
+    bool libraryLine, output;
+  } cases[] = {
+      {"DRAVOLIN.CON", 40, "dravolin: cannot read configuration file 'DRAVOLIN.CON': read fault\n",
+       false, false},
+      {"T.LAY", 10, "dravolin: cannot read layout file 'T.LAY': read fault\n", true, false},
+      // Header, 32 descriptors and the terminator, then the second record.
+      {"LIB.DBF", 36, "dravolin: cannot read library file 'LIB.DBF': read fault\n", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    RunFixture clean;
+    ASSERT_EQ(clean.Run(NumberedRecords(3)), 0);
+    std::size_t call = 0;  // the number of the read, counted over all calls
+    for (std::size_t k = 0, reads = 0; k < clean.fake.dos.log.size() && call == 0; ++k) {
+      if (clean.fake.dos.callFiles[k] == c.file && clean.fake.dos.log[k].starts_with("read ") &&
+          ++reads == c.read) {
+        call = k + 1;
+      }
+    }
+    ASSERT_NE(call, 0u);
+
+    RunFixture run;
+    run.fake.dos.faultOnCall = MemoryDos::CallFault{call, MemoryDos::CallFault::kCritical, 11};
+    EXPECT_EQ(run.Run(NumberedRecords(3)), 1);
+    EXPECT_EQ(run.fake.diagnostics.str(), c.said);
+    EXPECT_EQ(Trimmed(run.Row(3)) == "Library file name : LIB.DBF", c.libraryLine);
+    EXPECT_EQ(run.fake.dos.files.count("OUT.TEX"), c.output ? 1u : 0u);
+    if (c.output) {
+      // The table ends after the one record read.
+      EXPECT_NE(run.Output().find("    1 \\\\\r\n \\hline"), std::string::npos) << run.Output();
+    }
+  }
+}
+
 // Data rows of each table, in order, in mode 1 with one column.
 std::vector<int> DataRowsPerTable(const std::string& output, std::vector<bool>* headerRows = nullptr) {
   std::vector<int> tables;

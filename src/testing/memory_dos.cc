@@ -66,6 +66,16 @@ bool MemoryDos::Injected(Call call, std::int16_t& criticalError, DosResult& resu
   return false;
 }
 
+void MemoryDos::Log(std::string line, std::string file) {
+  log.push_back(std::move(line));
+  callFiles.push_back(std::move(file));
+}
+
+void MemoryDos::Log(std::string line, std::uint16_t handle) {
+  auto it = open_.find(handle);
+  Log(std::move(line), it == open_.end() ? std::string() : it->second.name);
+}
+
 DosResult MemoryDos::Fail(std::uint16_t code) {
   lastErrorText_ = failureText;
   return DosResult{true, code};
@@ -78,7 +88,7 @@ std::uint16_t MemoryDos::FreeHandle() const {
 }
 
 DosResult MemoryDos::Open(const char* name, std::uint8_t mode, std::int16_t& criticalError) {
-  if (logCalls) log.push_back("open " + std::string(name) + " " + std::to_string(mode));
+  if (logCalls) Log("open " + std::string(name) + " " + std::to_string(mode), Key(name));
   DosResult result;
   bool shortTransfer = false;
   if (Injected(Call::kOpen, criticalError, result, shortTransfer)) return result;
@@ -91,7 +101,7 @@ DosResult MemoryDos::Open(const char* name, std::uint8_t mode, std::int16_t& cri
 }
 
 DosResult MemoryDos::Create(const char* name, std::int16_t& criticalError) {
-  if (logCalls) log.push_back("create " + std::string(name));
+  if (logCalls) Log("create " + std::string(name), Key(name));
   DosResult result;
   bool shortTransfer = false;
   if (Injected(Call::kCreate, criticalError, result, shortTransfer)) return result;
@@ -103,7 +113,7 @@ DosResult MemoryDos::Create(const char* name, std::int16_t& criticalError) {
 }
 
 DosResult MemoryDos::Close(std::uint16_t handle, std::int16_t& criticalError) {
-  if (logCalls) log.push_back("close " + std::to_string(handle));
+  if (logCalls) Log("close " + std::to_string(handle), handle);
   DosResult result;
   bool shortTransfer = false;
   if (Injected(Call::kClose, criticalError, result, shortTransfer)) return result;
@@ -114,8 +124,8 @@ DosResult MemoryDos::Close(std::uint16_t handle, std::int16_t& criticalError) {
 DosResult MemoryDos::Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
                           std::int16_t& criticalError) {
   if (logCalls) {
-    log.push_back("seek " + std::to_string(handle) + " " + std::to_string(high) + " " +
-                  std::to_string(low));
+    Log("seek " + std::to_string(handle) + " " + std::to_string(high) + " " + std::to_string(low),
+        handle);
   }
   DosResult result;
   bool shortTransfer = false;
@@ -128,7 +138,7 @@ DosResult MemoryDos::Seek(std::uint16_t handle, std::uint16_t high, std::uint16_
 
 DosResult MemoryDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
                           std::int16_t& criticalError) {
-  if (logCalls) log.push_back("read " + std::to_string(handle) + " " + std::to_string(n));
+  if (logCalls) Log("read " + std::to_string(handle) + " " + std::to_string(n), handle);
   DosResult result;
   bool shortTransfer = false;
   if (Injected(Call::kRead, criticalError, result, shortTransfer)) return result;
@@ -147,7 +157,7 @@ DosResult MemoryDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
 
 DosResult MemoryDos::Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
                            std::int16_t& criticalError) {
-  if (logCalls) log.push_back("write " + std::to_string(handle) + " " + std::to_string(n));
+  if (logCalls) Log("write " + std::to_string(handle) + " " + std::to_string(n), handle);
   DosResult result;
   bool shortTransfer = false;
   if (Injected(Call::kWrite, criticalError, result, shortTransfer)) return result;

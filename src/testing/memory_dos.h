@@ -28,6 +28,9 @@ class MemoryDos final : public Dos {
   // One line per call, names as they were given, e.g. "open CONFIG.CON 0", "create OUT.TEX",
   // "close 5", "seek 5 0 66", "read 5 512", "write 6 2". Kept while logCalls.
   std::vector<std::string> log;
+  // The file each logged call acted on (its name as a key of files); empty
+  // for a handle that is not open.
+  std::vector<std::string> callFiles;
   bool logCalls = true;
   // Calls made so far, of every kind; the first call is number 1.
   std::size_t callCount = 0;
@@ -93,6 +96,8 @@ class MemoryDos final : public Dos {
   // Counts the call; TRUE when an injected fault decides it, result is then
   // its outcome. shortTransfer := the call is to move fewer bytes.
   bool Injected(Call call, std::int16_t& criticalError, DosResult& result, bool& shortTransfer);
+  void Log(std::string line, std::string file);
+  void Log(std::string line, std::uint16_t handle);
   DosResult Fail(std::uint16_t code);
   std::uint16_t FreeHandle() const;
 
