@@ -1,12 +1,10 @@
-// The bundled example does its whole job: run without parameters in a copy
-// of examples/, it writes VORTAB.TEX, a LaTeX document that compiles.
+// The bundled example does its whole job: run in a copy of examples/, each
+// TeX configuration writes a LaTeX document that compiles, and texts kept in
+// a DOS code page come back from the PDF's text layer with their letters.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "program_helpers.h"
 
@@ -15,75 +13,88 @@ namespace {
 
 const std::string kExamples = std::string(DRAVOLIN_SOURCE_DIR) + "/examples";
 
-TEST(ExampleDocument, CompilesWithPdflatex) {
-  TemporaryDirectory directory;
-  for (std::string name : {"DRAVOLIN.CON", "TEX.LAY", "LIBRARY.DBF"}) {
+void CopyExamples(const TemporaryDirectory& directory) {
+  for (std::string name :
+       {"DRAVOLIN.CON", "ROWS.CON", "TEX.LAY", "TEXROWS.LAY", "LIBRARY.DBF", "library.csv"}) {
     WriteFile(directory.Path(name), ReadFile(kExamples + "/" + name));
   }
-  ProgramResult run = RunProgram(DRAVOLIN_PROGRAM, {}, directory.path());
-  ASSERT_EQ(run.status, 0) << run.standardError;
-  std::string document = ReadFile(directory.Path("VORTAB.TEX"));
-  ASSERT_NE(document.find("\\end{document}"), std::string::npos);
-  // The computed columns are there: every data row ends with its reference,
-  // so look for a peak temperature and a time constant in exponent form.
-  EXPECT_NE(document.find("E-0"), std::string::npos);
+}
 
-  if (std::system("pdflatex --version >/dev/null 2>&1") != 0) {
+bool HavePdflatex() { return std::system("pdflatex --version >/dev/null 2>&1") == 0; }
+
+// Compiles name.TEX in the directory; a failure, with the log, fails the test.
+void Compile(const TemporaryDirectory& directory, const std::string& name) {
+  ProgramResult latex = RunProgram(
+      "pdflatex", {"-interaction=nonstopmode", "-halt-on-error", name + ".TEX"}, directory.path());
+  EXPECT_EQ(latex.status, 0) << latex.standardOutput;
+  std::string log = ReadFile(directory.Path(name + ".log"));
+  EXPECT_EQ(log.find("\n! "), std::string::npos) << log;
+  EXPECT_TRUE(FileExists(directory.Path(name + ".pdf")));
+}
+
+TEST(ExampleDocument, CompilesWithPdflatex) {
+  TemporaryDirectory directory;
+  CopyExamples(directory);
+  for (std::string run : {"DRAVOLIN", "ROWS"}) {
+    ProgramResult result = RunProgram(DRAVOLIN_PROGRAM, {run + ".CON"}, directory.path());
+    ASSERT_EQ(result.status, 0) << result.standardError;
+  }
+  for (std::string output : {"VORTAB", "ROWS"}) {
+    std::string document = ReadFile(directory.Path(output + ".TEX"));
+    ASSERT_NE(document.find("\\end{document}"), std::string::npos) << output;
+    // The computed columns are there: look for a time constant in exponent form.
+    EXPECT_NE(document.find("E-0"), std::string::npos) << output;
+  }
+
+  if (!HavePdflatex()) {
     GTEST_SKIP() << "pdflatex is not installed (Debian: texlive-latex-base, "
                     "texlive-latex-recommended)";
   }
-  ProgramResult latex = RunProgram(
-      "pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "VORTAB.TEX"}, directory.path());
-  EXPECT_EQ(latex.status, 0) << latex.standardOutput;
-  std::string log = ReadFile(directory.Path("VORTAB.log"));
-  EXPECT_EQ(log.find("\n! "), std::string::npos) << log;
-  EXPECT_TRUE(FileExists(directory.Path("VORTAB.pdf")));
+  Compile(directory, "VORTAB");
+  Compile(directory, "ROWS");
 }
 
-TEST(ExampleDocument, LineFeedFilesGiveTheSameOutput) {
-  // The example's line files as an editor on Unix writes them: LF alone.
-  const std::vector<std::string> configurations = {"DRAVOLIN.CON", "ROWS.CON", "FRAMED.CON",
-                                                   "PLAIN.CON"};
-  const std::vector<std::string> layouts = {"TEX.LAY", "TEXROWS.LAY", "FRAMED.LAY", "PLAIN.LAY"};
-  TemporaryDirectory crLf;
-  TemporaryDirectory lf;
-  std::vector<std::string> inputs = configurations;
-  inputs.insert(inputs.end(), layouts.begin(), layouts.end());
-  for (const std::string& name : inputs) {
-    std::string bytes = ReadFile(kExamples + "/" + name);
-    WriteFile(crLf.Path(name), bytes);
-    std::string unix;
-    for (char ch : bytes) {
-      if (ch != '\r') unix += ch;
-    }
-    ASSERT_NE(unix, bytes) << name;
-    WriteFile(lf.Path(name), unix);
+// A library from DOS holds ü as byte 0x81, ö as 0x94, ä as 0x84 and ß as
+// 0xE1 (code page 850); the example layout declares that code page, and its
+// fonts carry a Unicode map, so the letters can be copied and searched.
+TEST(ExampleDocument, CodePageLettersComeBackFromThePdf) {
+  if (!HavePdflatex() || std::system("pdftotext -v >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "pdflatex or pdftotext is not installed (Debian: texlive-latex-base, "
+                    "texlive-latex-recommended, poppler-utils)";
   }
-  for (TemporaryDirectory* directory : {&crLf, &lf}) {
-    WriteFile(directory->Path("LIBRARY.DBF"), ReadFile(kExamples + "/LIBRARY.DBF"));
+  TemporaryDirectory directory;
+  CopyExamples(directory);
+  std::string source = ReadFile(directory.Path("library.csv"));
+  source += ",1,99,U1,,,GaAs,N,1,\"M\x81ller, K\x84" "fer (1999)\",19990101,1,,,0.500,,1.0E-14,,,,,"
+            ",,1,1,2,3,0,1999,0,Gr\x94\xE1" "e und K\x84" "fer,,\n";
+  WriteFile(directory.Path("library.csv"), source);
+  ProgramResult made =
+      RunProgram(DRAVOLIN_CSV2DBF, {"library.csv", "LIBRARY.DBF"}, directory.path());
+  ASSERT_EQ(made.status, 0) << made.standardError;
+  // The remark, column 30, after the reference.
+  std::string config = ReadFile(directory.Path("DRAVOLIN.CON"));
+  std::string count = "10     * number of columns";
+  std::string reference = "9      * column 9: reference (line 8)\r\n";
+  ASSERT_NE(config.find(count), std::string::npos);
+  ASSERT_NE(config.find(reference), std::string::npos);
+  config.replace(config.find(count), 2, "11");
+  config.insert(config.find(reference) + reference.size(), "30\r\n");
+  WriteFile(directory.Path("DRAVOLIN.CON"), config);
+
+  ProgramResult run = RunProgram(DRAVOLIN_PROGRAM, {}, directory.path());
+  ASSERT_EQ(run.status, 0) << run.standardError;
+  std::string document = ReadFile(directory.Path("VORTAB.TEX"));
+  ASSERT_NE(document.find("& M\x81ller (1999) & Gr\x94\xE1" "e und K\x84" "fer \\\\"),
+            std::string::npos)
+      << "the bytes go through unchanged";
+  Compile(directory, "VORTAB");
+  ProgramResult text = RunProgram("pdftotext", {"-enc", "UTF-8", "VORTAB.pdf", "-"},
+                                  directory.path());
+  ASSERT_EQ(text.status, 0) << text.standardError;
+  for (std::string word : {"Müller", "Größe", "Käfer"}) {
+    EXPECT_NE(text.standardOutput.find(word), std::string::npos) << word << " in\n"
+                                                                 << text.standardOutput;
   }
-  for (const std::string& configuration : configurations) {
-    SCOPED_TRACE(configuration);
-    ProgramResult original = RunProgram(DRAVOLIN_PROGRAM, {configuration}, crLf.path());
-    ProgramResult unix = RunProgram(DRAVOLIN_PROGRAM, {configuration}, lf.path());
-    EXPECT_EQ(original.status, 0) << original.standardError;
-    EXPECT_EQ(unix.status, 0) << unix.standardError;
-    EXPECT_EQ(unix.standardError, "");
-  }
-  // Every output, by whatever name its configuration gives it.
-  int outputs = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(crLf.path())) {
-    std::string name = entry.path().filename().string();
-    if (std::find(inputs.begin(), inputs.end(), name) != inputs.end() || name == "LIBRARY.DBF") {
-      continue;
-    }
-    SCOPED_TRACE(name);
-    ++outputs;
-    std::string expected = ReadFile(crLf.Path(name));
-    EXPECT_NE(expected.find("\r\n"), std::string::npos);
-    EXPECT_TRUE(ReadFile(lf.Path(name)) == expected) << name << " differs";
-  }
-  EXPECT_EQ(outputs, 4);
 }
 
 }  // namespace

@@ -66,6 +66,25 @@ TEST(RunProgram, EveryModeWritesTheHandCheckedOutput) {
   }
 }
 
+// Libraries spell their materials in any case and with blanks between the
+// letters: a selection by material takes every spelling of it, and the
+// computed columns of one material agree whatever its spelling.
+TEST(RunProgram, MaterialsMatchWhateverTheirSpelling) {
+  TemporaryDirectory directory;
+  for (std::string name : {"MATALL.CON", "MATGAAS.CON", "L3.LAY"}) {
+    WriteFile(directory.Path(name), ReadFile(kData + "/" + name));
+  }
+  ProgramResult made = RunProgram(DRAVOLIN_CSV2DBF, {kData + "/materials.csv", "MATERIAL.DBF"},
+                                  directory.path());
+  ASSERT_EQ(made.status, 0) << made.standardError;
+  for (std::string run : {"MATALL", "MATGAAS"}) {
+    SCOPED_TRACE(run);
+    ProgramResult result = RunProgram(DRAVOLIN_PROGRAM, {run + ".CON"}, directory.path());
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    EXPECT_EQ(ReadFile(directory.Path(run + ".TXT")), ReadFile(kData + "/expected/" + run + ".TXT"));
+  }
+}
+
 TEST(RunProgram, NamesAreDosNames) {
   RunDirectory directory;
   // No names in the configuration: the command line's stand, the third with
