@@ -80,18 +80,26 @@ constexpr std::array<FineRow, kCoarsePoints> MakeFineRows() {
 
 constexpr std::array<FineRow, kCoarsePoints> kFineRows = MakeFineRows();
 
-// 1/T and ln T of the coarse points, for the estimate.
-struct CoarseLogs {
-  std::array<double, kCoarsePoints> inverse{};
-  std::array<double, kCoarsePoints> log{};
+// 1/T and ln T of every grid point, for the model's time constant.
+struct GridLogs {
+  std::array<double, kCoarsePoints> coarseInverse{};
+  std::array<double, kCoarsePoints> coarseLog{};
+  std::array<std::array<double, kFineRowLength>, kCoarsePoints> fineInverse{};
+  std::array<std::array<double, kFineRowLength>, kCoarsePoints> fineLog{};
+  double lnTiny = 0.0;
 };
 
-const CoarseLogs& TheCoarseLogs() {
-  static const CoarseLogs logs = [] {
-    CoarseLogs l;
+const GridLogs& TheGridLogs() {
+  static const GridLogs logs = [] {
+    GridLogs l;
+    l.lnTiny = std::log(Emission::tiny);
     for (int i = 0; i < kCoarsePoints; ++i) {
-      l.inverse[i] = 1.0 / CoarsePoint(i);
-      l.log[i] = std::log(CoarsePoint(i));
+      l.coarseInverse[i] = 1.0 / CoarsePoint(i);
+      l.coarseLog[i] = std::log(CoarsePoint(i));
+      for (int j = 0; j < kFineRows[i].count; ++j) {
+        l.fineInverse[i][j] = 1.0 / kFineRows[i].points[j];
+        l.fineLog[i][j] = std::log(kFineRows[i].points[j]);
+      }
     }
     return l;
   }();
@@ -104,8 +112,8 @@ const CoarseLogs& TheCoarseLogs() {
 // in u between them gives a first value and Newton steps refine it. Only
 // where the search starts to look depends on it.
 double CrossingEstimate(double A, double L) {
-  const CoarseLogs& logs = TheCoarseLogs();
-  const auto G = [&](int i) { return A * logs.inverse[i] - 2.0 * logs.log[i] - L; };
+  const GridLogs& logs = TheGridLogs();
+  const auto G = [&](int i) { return A * logs.coarseInverse[i] - 2.0 * logs.coarseLog[i] - L; };
   // The first coarse point at which G <= 0 (tau at or below the window).
   int lo = 0;
   int hi = kCoarsePoints;
@@ -119,10 +127,10 @@ double CrossingEstimate(double A, double L) {
   }
   if (lo == kCoarsePoints) return kHighestTemperature + 1.0;
   // The bracket's low end is 1 K (u = 1, ln u = 0) below the first point.
-  const double ua = lo == 0 ? 1.0 : logs.inverse[lo - 1];
+  const double ua = lo == 0 ? 1.0 : logs.coarseInverse[lo - 1];
   const double Ga = lo == 0 ? A - L : G(lo - 1);
   if (Ga <= 0.0) return 1.0;
-  const double ub = logs.inverse[lo];
+  const double ub = logs.coarseInverse[lo];
   const double Gb = G(lo);
   double u = ua + (ub - ua) * (Ga / (Ga - Gb));
   // The line's error comes from the curvature of 2 ln u: about 25 / (A +
@@ -136,6 +144,71 @@ double CrossingEstimate(double A, double L) {
   }
   return 1.0 / u;
 }
+
+// How far from the window (or from tiny), in ln tau, the model's value must
+// be to decide a point alone. The model, worked out here from tables of 1/T
+// and ln T, and the time constant as the scan computes it differ by less
+// than 1E-11 within the bounds EstimatedPeakTemperature checks (a few
+// roundings of numbers up to about 1000 in size, and exp's and log's errors
+// of an ulp; 2E-13 is the most measured), so the margin leaves room by a
+// factor of 10^4. Fewer than one crossing in a thousand comes this close
+// to a grid point.
+constexpr double kModelMargin = 1.0E-7;
+
+// One search's test of grid points: does the scan pass over the point,
+// because its time constant is not computed or not yet below the window
+// (the coarse test) or at or below it (the fine test)?
+class CrossingTest {
+ public:
+  CrossingTest(const Emission& emission, double window, double E, double sigma, double lnWindow,
+               double lnSigmaP)
+      : emission_(emission),
+        window_(window),
+        E_(E),
+        sigma_(sigma),
+        A_(E / Emission::k),
+        lnWindow_(lnWindow),
+        L_(lnWindow + lnSigmaP) {}
+
+  bool Passes(double T, double inverse, double lnT, bool passAtWindow) {
+    // The scan's own test for "not computed".
+    if (A_ / T > Emission::tLimit) return true;
+    const double g = A_ * inverse - 2.0 * lnT - L_;
+    if (g > kModelMargin) return true;
+    if (g >= -kModelMargin) {
+      const double tau = emission_.EmissionTime(T, E_, sigma_);
+      if (passAtWindow ? tau >= window_ : tau > window_) return true;
+      last_ = {T, tau, 0.0};
+      return false;
+    }
+    last_ = {T, 0.0, g + lnWindow_ - TheGridLogs().lnTiny};
+    return false;
+  }
+
+  // The scan's second test, time constant above tiny, at the last point
+  // Passes found not passed over.
+  bool AboveTiny() const {
+    if (last_.tau == 0.0) {
+      if (last_.lnOverTiny > kModelMargin) return true;
+      if (last_.lnOverTiny < -kModelMargin) return false;
+      return emission_.EmissionTime(last_.T, E_, sigma_) > Emission::tiny;
+    }
+    return last_.tau > Emission::tiny;
+  }
+
+ private:
+  struct Point {
+    double T = 0.0;
+    // The time constant when it was computed (never 0.0 within the
+    // bounds), else 0.0 and the model's ln(tau / tiny).
+    double tau = 0.0;
+    double lnOverTiny = 0.0;
+  };
+
+  const Emission& emission_;
+  const double window_, E_, sigma_, A_, lnWindow_, L_;
+  Point last_;
+};
 
 // The first index in [0, n) at which `before` is false, for a `before` that
 // is true on the indices below some point and false from there on; n when it
@@ -204,20 +277,22 @@ double Emission::PeakTemperature(double window, double E, double sigma) const {
 // Why the estimate gives the scan's double. Within the bounds checked below,
 // every quantity of EmissionTime stays in the normal range (the time
 // constant may overflow to an infinity, which is larger than any window),
-// so a time constant the scan computes at a grid point is the model's value
-// within a relative 1E-13: a few roundings, exp's error, and E/kT <= 300
-// rounded twice. From one grid point to the next (0.1 K or more apart, at
-// most 601 K) the model's value falls by a factor of at least (1 -
-// 0.1/601)^2, that is by more than 3E-4, since E >= 0 and the exponent of
-// T is 2. So the computed time constants fall strictly along each grid, and
-// the points where E/kT > 300 (time constant 0.0, "not computed") come
+// so ln of a time constant the scan computes at a grid point is the model's
+// A/T - 2 ln T - ln(sigma P) within 1E-11: a few roundings, exp's error,
+// and E/kT <= 300 rounded twice. From one grid point to the next (0.1 K or
+// more apart, at most 601 K) the model's value falls by a factor of at
+// least (1 - 0.1/601)^2, by more than 3E-4, since E >= 0 and the exponent
+// of T is 2. So the computed time constants fall strictly along each grid,
+// and the points where E/kT > 300 (time constant 0.0, "not computed") come
 // first, since E/k / T only falls as T rises. The points a scan passes over
 // are therefore exactly a run at the start of the grid: not computed, or
-// not yet below the window. The search finds the end of that run by
-// computing the time constant as the scan does next to it, and the scan's
-// test on the first point past it decides the rest: at or below tiny there,
-// it is at or below tiny at every later point too, and the scan runs off
-// the grid.
+// not yet below the window. The search finds the end of that run next to
+// the estimated crossing; each point it looks at is decided by the scan's
+// own test for "not computed", then by the model where the model is more
+// than kModelMargin from the window, else by the time constant computed as
+// the scan computes it. The scan's test for tiny on the first point past
+// the run decides the rest, in the same way: at or below tiny there, it is
+// at or below tiny at every later point too, and the scan runs off the grid.
 std::optional<double> Emission::EstimatedPeakTemperature(double window, double E,
                                                          double sigma) const {
   if (window < tiny) return 0.0;
@@ -229,46 +304,41 @@ std::optional<double> Emission::EstimatedPeakTemperature(double window, double E
         within(P, 1.0E150) && within(sigma * P, 1.0E200))) {
     return std::nullopt;
   }
+  const double lnSigmaP = std::log(sigma * P);
+  const double lnWindow = LogOfWindow(window);
+  const GridLogs& logs = TheGridLogs();
+  CrossingTest test(*this, window, E, sigma, lnWindow, lnSigmaP);
   // Both grids start looking at the estimated crossing, or where E/kT falls
   // to the limit if that is later.
-  const double crossing = CrossingEstimate(A, std::log(window * (sigma * P)));
-  const double computedFrom = A / tLimit;
+  const double from = std::max(CrossingEstimate(A, lnWindow + lnSigmaP), A / tLimit);
 
-  // The time constant at the last point found past the run, which is where
-  // FirstPointPast stops. Within the bounds, 0.0 is a time constant not
-  // computed (E/kT beyond the limit); every computed one is at least 1E-206.
-  double tau = 0.0;
-  // Coarse grid: past the run when computed and below the window.
-  const auto coarseBefore = [&](int i) {
-    const double T = CoarsePoint(i);
-    const double t = EmissionTime(T, E, sigma);
-    if (t == 0.0 || t >= window) return true;
-    tau = t;
-    return false;
-  };
-  const int coarseGuess = GuessIndex(std::max(crossing, computedFrom), CoarsePoint(0), 10.0,
-                                     kCoarsePoints);
-  const int i = FirstPointPast(kCoarsePoints, coarseGuess, coarseBefore);
-  if (i == kCoarsePoints || !(tau > tiny)) return 0.0;
+  // Coarse grid: passed over until computed and below the window.
+  const int i = FirstPointPast(kCoarsePoints, GuessIndex(from, CoarsePoint(0), 10.0, kCoarsePoints),
+                               [&](int n) {
+                                 return test.Passes(CoarsePoint(n), logs.coarseInverse[n],
+                                                    logs.coarseLog[n], true);
+                               });
+  if (i == kCoarsePoints || !test.AboveTiny()) return 0.0;
 
-  // Fine grid: past the run when computed and at or below the window.
+  // Fine grid: passed over until computed and at or below the window.
   const FineRow& row = kFineRows[i];
-  const auto fineBefore = [&](int j) {
-    const double T = row.points[j];
-    const double t = EmissionTime(T, E, sigma);
-    if (t == 0.0 || t > window) return true;
-    tau = t;
-    return false;
-  };
-  const int fineGuess =
-      GuessIndex(std::max(crossing, computedFrom), row.start + row.step, row.step, row.count);
-  const int j = FirstPointPast(row.count, fineGuess, fineBefore);
+  const int j = FirstPointPast(row.count, GuessIndex(from, row.start + row.step, row.step, row.count),
+                               [&](int n) {
+                                 return test.Passes(row.points[n], logs.fineInverse[i][n],
+                                                    logs.fineLog[i][n], false);
+                               });
   if (j == row.count) {
     if (row.reachesEnd) return 0.0;
     return std::nullopt;
   }
-  if (!(tau > tiny)) return 0.0;
+  if (!test.AboveTiny()) return 0.0;
   return row.points[j];
+}
+
+double Emission::LogOfWindow(double window) const {
+  const auto bits = std::bit_cast<std::uint64_t>(window);
+  if (!windowLog_.known || windowLog_.bits != bits) windowLog_ = {bits, std::log(window), true};
+  return windowLog_.value;
 }
 
 double Emission::ScanPeakTemperature(double window, double E, double sigma) const {

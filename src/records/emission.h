@@ -84,9 +84,11 @@ class Emission {
   // that one until it is at or below the window.
   double ScanPeakTemperature(double window, double E, double sigma) const;
   // The scan's result found from an estimate of where the time constant
-  // crosses the window, with the time constant computed as the scan computes
-  // it only at the grid points next to the crossing. Nothing where that
-  // cannot be shown to give the scan's double: a temperature exponent other
+  // crosses the window. Only the grid points next to the crossing are
+  // looked at: by the model of the time constant where it is clearly on one
+  // side of the window, and by the time constant computed as the scan does
+  // where it is close. Nothing where that cannot be shown to give the scan's
+  // double: a temperature exponent other
   // than 2, a negative or non-finite energy, numbers so large or small that
   // the arithmetic leaves the normal range, or a crossing the fine points held
   // for the search do not reach.
@@ -119,9 +121,17 @@ class Emission {
     bool known = false;
   };
   double MassDependentFactor(std::uint16_t carrier) const;
+  // ln window, kept for the last window: a run has one.
+  struct WindowLog {
+    std::uint64_t bits = 0;
+    double value = 0.0;
+    bool known = false;
+  };
+  double LogOfWindow(double window) const;
 
   ErrorReports& reports_;
   mutable std::array<MassFactor, 2> massFactors_{};
+  mutable WindowLog windowLog_;
 };
 
 }  // namespace dravolin

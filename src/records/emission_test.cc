@@ -301,9 +301,9 @@ TEST_F(EmissionTest, PeakTemperatureEdgesAgreeWithTheScan) {
 }
 
 // Random cases over the physical range and well beyond it. A quarter of
-// them take a window equal to the time constant at a grid point, or one
-// step either side of it, where the coarse test (below the window) and the
-// fine test (at or below it) part. Masses are those of the material table
+// them take a window at or next to the time constant at a grid point, where
+// the coarse test (below the window) and the fine test (at or below it)
+// part. Masses are those of the material table
 // and masses as records give them; cross-sections carry the rescaling by a
 // record's mass.
 class PeakCases {
@@ -343,8 +343,12 @@ class PeakCases {
       p.carrier = c.carrier;
       p.temperatureExponent = 2.0;
       const double tau = emission.EmissionTime(T, c.E, c.sigma);
-      const int side = Index(3);
-      c.window = side == 0 ? tau : std::nextafter(tau, side == 1 ? 0.0 : kInf);
+      // The window at the time constant, one step either side, or a little
+      // further off, where the model's value alone decides.
+      const int side = Index(4);
+      c.window = side == 0   ? tau
+                 : side == 3 ? tau * (1.0 + (Index(2) ? 1.0 : -1.0) * LogUniform(1e-15, 1e-5))
+                             : std::nextafter(tau, side == 1 ? 0.0 : kInf);
     }
     return c;
   }
