@@ -16,55 +16,12 @@
 #include <vector>
 
 #include "program_helpers.h"
+#include "run_directory.h"
 
 extern char** environ;
 
 namespace dravolin::testing {
 namespace {
-
-const std::string kData = std::string(DRAVOLIN_SOURCE_DIR) + "/tests/data";
-
-// A directory holding the test configurations, layouts and the small
-// library built from its text source.
-class RunDirectory : public TemporaryDirectory {
- public:
-  RunDirectory() {
-    for (std::string name : {"RUN0.CON", "RUN1.CON", "RUN2.CON", "RUN3.CON", "L0.LAY", "L1.LAY",
-                             "L2.LAY", "L3.LAY"}) {
-      WriteFile(Path(name), ReadFile(kData + "/" + name));
-    }
-    ProgramResult made =
-        RunProgram(DRAVOLIN_CSV2DBF, {kData + "/small.csv", Path("SMALL.DBF")}, path());
-    if (made.status != 0) ADD_FAILURE() << "dravolin-csv2dbf: " << made.standardError;
-  }
-
-  // A copy of RUN1.CON under another name with lines 4 and 5, the names of
-  // the library and the output, replaced.
-  std::string ConfigurationNaming(const std::string& library, const std::string& output,
-                                  const std::string& name) {
-    std::string config = ReadFile(Path("RUN1.CON"));
-    size_t line4 = 0;
-    for (int line = 1; line < 4; ++line) line4 = config.find("\r\n", line4) + 2;
-    size_t line6 = config.find("\r\n", config.find("\r\n", line4) + 2) + 2;
-    config.replace(line4, line6 - line4, library + "\r\n" + output + "\r\n");
-    WriteFile(Path(name), config);
-    return name;
-  }
-};
-
-TEST(RunProgram, EveryModeWritesTheHandCheckedOutput) {
-  for (int mode = 0; mode <= 3; ++mode) {
-    SCOPED_TRACE(::testing::Message() << "mode " << mode);
-    RunDirectory directory;
-    std::string output = "OUT" + std::to_string(mode) + ".TXT";
-    ProgramResult result =
-        RunProgram(DRAVOLIN_PROGRAM, {"RUN" + std::to_string(mode) + ".CON"}, directory.path());
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(result.standardError, "");
-    EXPECT_EQ(ReadFile(directory.Path(output)), ReadFile(kData + "/expected/" + output));
-  }
-}
 
 // Libraries spell their materials in any case and with blanks between the
 // letters: a selection by material takes every spelling of it, and the

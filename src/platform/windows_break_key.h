@@ -5,9 +5,10 @@
 
 namespace dravolin {
 
-// Watches Ctrl-Break and Ctrl-C from its construction on. The console calls
-// its handler on a thread of its own; the run polls the flag where no file
-// call is in progress.
+// Watches Ctrl-Break and Ctrl-C from its construction on, for the thread
+// that constructs it. The console calls its handler on a thread of its own;
+// the handler cancels the file call the run's thread is waiting in, and the
+// run polls the flag before and after every file call.
 class ConsoleBreakKey final : public BreakKey {
  public:
   ConsoleBreakKey();
