@@ -1,7 +1,8 @@
 // Fuzzes the command tail: the tail rebuilt from arguments and the split
-// into parameters. The tail and the tidied line hold at most 80
-// characters, the line has no white space at its end, and no more slots are
-// counted than there are.
+// into parameters. The rebuilt tail holds every argument, the tidied line at
+// most 80 characters without white space at its end, no more slots are
+// counted than there are, and only a tail longer than 80 characters cuts a
+// slot.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<const char*> argv = {"dravolin"};
   for (std::string& word : words) argv.push_back(word.c_str());
   const std::string rebuilt = TailFromArguments(static_cast<int>(argv.size()), argv.data());
-  FUZZ_CHECK(rebuilt.size() <= 80);
+  std::size_t joined = 0;
+  for (const std::string& word : words) joined += 1 + std::strlen(word.c_str());
+  FUZZ_CHECK(rebuilt.size() == joined);
   FUZZ_CHECK(words.empty() ? rebuilt.empty() : rebuilt.front() == ' ');
 
   // The whole input as a tail; a tail never holds a 0.
@@ -45,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GetParameters(commandTail, keepSeparator, count, slots);
     FUZZ_CHECK(count <= slotCount);
     for (const ParameterSlot& slot : slots) FUZZ_CHECK(slot.view().size() <= 80);
+    const std::vector<std::string> cut = SlotsCutByTail(commandTail, keepSeparator, slots);
+    FUZZ_CHECK(cut.size() == slots.size());
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+      FUZZ_CHECK(cut[i].empty() || (tail.size() > 80 && cut[i] != slots[i].view()));
+    }
   }
   return 0;
 }
