@@ -1,10 +1,12 @@
 // Fuzzes the record decoding and every cell of a row: the first 512 bytes of
 // the input are the record (blanks after a short input), the bytes after it
-// choose the settings of the cell texts. No cell may run past its capacity.
+// choose the settings of the cell texts. A cell is only ever appended to its
+// row: what the row held before stays as it was.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "driver/cell_text.h"
 #include "fuzz_input.h"
@@ -51,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReportFixture reports;
   Emission emission(reports.reports);
   CellTexts cells(settings, emission);
-  char cell[kCellLength + 1];
+  std::string row = "row start";
   for (std::uint16_t column = 0; column <= 38; ++column) {
-    std::memset(cell, '#', sizeof cell);
-    cells.CellText(column, 1, 1, raw, rec, txt, std::span<char>(cell, kCellLength));
-    FUZZ_CHECK(cell[kCellLength] == '#');
+    const std::string before = row;
+    cells.CellText(column, 1, 1, raw, rec, txt, row);
+    FUZZ_CHECK(row.size() >= before.size() && row.compare(0, before.size(), before) == 0);
   }
   return 0;
 }
