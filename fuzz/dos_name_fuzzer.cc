@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <sys/stat.h>
 
 #include "fuzz_input.h"
@@ -26,12 +28,20 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A directory of a few entries in differing case to resolve against,
+// removed when the program ends.
+char scratch[] = "/tmp/dravolin-fuzz-XXXXXX";
+
+void RemoveScratch() {
+  std::error_code error;
+  std::filesystem::remove_all(scratch, error);
+}
+
 }  // namespace
 
-// A directory of a few entries in differing case to resolve against.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/dravolin-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) std::abort();
+  std::atexit(RemoveScratch);
   mkdir("Data", 0700);
   mkdir("data2", 0700);
   for (const char* name : {"LIBRARY.DBF", "Data/Vortab.tex", "Data/VORTAB.TEX", "data2/run.con"}) {

@@ -186,6 +186,13 @@ TEST_P(FileFaults, EveryCallsFailureEndsInADefinedOutcome) {
   }
   ASSERT_FALSE(output.empty());
 
+  std::map<std::string, std::size_t> kinds;
+  for (const std::string& line : clean.log) ++kinds[line.substr(0, line.find(' '))];
+  std::string kindList;
+  for (const auto& [kind, count] : kinds) {
+    kindList += (kindList.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+  }
+
   std::size_t runs = 0;
   std::size_t stopped = 0;
   std::set<std::string> classesMet;
@@ -206,7 +213,8 @@ TEST_P(FileFaults, EveryCallsFailureEndsInADefinedOutcome) {
     }
   }
   EXPECT_EQ(faults, 0) << "runs with an undefined outcome";
-  std::cout << scenario.what << ": " << clean.log.size() << " calls, " << runs << " runs with one "
+  std::cout << scenario.what << ": " << clean.log.size() << " calls (" << kindList << "), " << runs
+            << " runs with one "
             << "failing call, " << classesMet.size() << " fault classes met, " << stopped
             << " runs stopped with status 1, " << runs - stopped << " unchanged with status 0\n";
 }
