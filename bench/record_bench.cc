@@ -48,10 +48,11 @@ class Cells {
     DecodeDefectRecord(raw, rec);
     MakeDefectText(rec, txt);
     texts.SelectMaterial(FieldText(raw, 6), rec.carrier);
+    FindFieldTexts(raw, fields);
   }
   void Cell(std::uint16_t column) {
     cell.clear();
-    texts.CellText(column, 1, 1, raw, rec, txt, cell);
+    texts.CellText(column, 1, 1, fields, rec, txt, cell);
   }
 
   ReportFixture fixture;
@@ -59,9 +60,10 @@ class Cells {
   Emission emission{fixture.reports};
   CellTexts texts{settings, emission};
   LibraryRecord raw;
+  FieldTexts fields;
   DefectRecord rec;
   DefectText txt;
-  std::string cell;
+  RowText cell;
 };
 
 // Argument: the column number.
@@ -70,7 +72,7 @@ void CellOfColumn(benchmark::State& state) {
   const auto column = static_cast<std::uint16_t>(state.range(0));
   for (auto _ : state) {
     cells.Cell(column);
-    benchmark::DoNotOptimize(cells.cell.data());
+    benchmark::DoNotOptimize(cells.cell.view().data());
   }
 }
 // The columns of the example configuration, in its order.
@@ -97,7 +99,7 @@ void CellOfLongNote(benchmark::State& state) {
   cells.settings.column30CutAtSeparator = false;
   for (auto _ : state) {
     cells.Cell(30);
-    benchmark::DoNotOptimize(cells.cell.data());
+    benchmark::DoNotOptimize(cells.cell.view().data());
   }
 }
 BENCHMARK(CellOfLongNote);
@@ -107,7 +109,7 @@ void CellsOfExampleRow(benchmark::State& state) {
   for (auto _ : state) {
     for (std::uint16_t k = 1; k <= cells.settings.columnCount; ++k) {
       cells.Cell(cells.settings.columnList[k]);
-      benchmark::DoNotOptimize(cells.cell.data());
+      benchmark::DoNotOptimize(cells.cell.view().data());
     }
   }
   state.SetItemsProcessed(state.iterations() * cells.settings.columnCount);

@@ -2,6 +2,7 @@
 // computed columns.
 #include "driver/cell_text.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "driver/table_output.h"
@@ -38,17 +39,20 @@ std::string_view CutTo(std::size_t width, std::string_view cell) {
   return width < cell.size() ? cell.substr(0, width) : cell;
 }
 
+// Eight characters as one word, to look at the blanks that fill a field.
+std::uint64_t EightAt(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+
 // The text without the characters of code 32 or less at its end.
 std::string_view TrimmedRight(std::string_view cell) {
   std::size_t kept = cell.size();
+  while (kept >= 8 && EightAt(cell.data() + kept - 8) == kEightBlanks) kept -= 8;
   while (kept > 0 && static_cast<unsigned char>(cell[kept - 1]) <= 32) --kept;
   return cell.substr(0, kept);
-}
-
-// The single character at a record offset: the stored code of a coded
-// field, none when the byte is 0.
-std::string_view StoredCode(const LibraryRecord& raw, std::size_t offset) {
-  return TextView(std::string_view(&raw.bytes[offset], 1));
 }
 
 }  // namespace
@@ -57,12 +61,12 @@ CellTexts::CellTexts(const Settings& settings, Emission& emission)
     : settings_(settings), emission_(emission) {}
 
 void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
-                         std::uint16_t runningNumber, const LibraryRecord& raw,
-                         const DefectRecord& rec, const DefectText& txt, std::string& row) {
+                         std::uint16_t runningNumber, const FieldTexts& fields,
+                         const DefectRecord& rec, const DefectText& txt, RowText& row) {
   const Settings& s = settings_;
   // A view of the record's own text where the column shows it; the texts
   // that are made go into work_.
-  std::string_view cell = ColumnView(column, raw, txt, work_);
+  std::string_view cell = ColumnView(column, fields, txt, work_);
   bool ok = false;
   switch (column) {
     case 9:
@@ -83,17 +87,18 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
       cell = EnergyText(rec.carrier, rec.energy);
       break;
     case 24:
-      if (!s.relationWords) cell = StoredCode(raw, 228);
+      // The stored code of a coded field is its one character.
+      if (!s.relationWords) cell = fields[24];
       break;
     case 25:
-      if (!s.techniqueWords) cell = StoredCode(raw, 229);
+      if (!s.techniqueWords) cell = fields[25];
       break;
     case 27:
-      if (!s.defectKindWords) cell = StoredCode(raw, 231);
+      if (!s.defectKindWords) cell = fields[27];
       break;
     case 29:
       if (s.treatmentStyle == 0) {
-        cell = TextView(FieldText(raw, 29));
+        cell = fields[29];
       } else if (s.treatmentStyle == 1) {
         cell = TreatmentLetters(rec.treatments);
       }

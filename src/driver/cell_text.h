@@ -6,16 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
+#include "driver/row_text.h"
 #include "driver/settings.h"
 #include "records/emission.h"
 #include "support/text.h"
 
 namespace dravolin {
 
-struct LibraryRecord;
+struct FieldTexts;
 struct DefectRecord;
 struct DefectText;
 
@@ -34,8 +34,8 @@ class CellTexts {
   // must have been set for the record (SelectMaterial); columns 34 and 35
   // may raise a report of the look-up.
   void CellText(std::uint16_t column, std::uint16_t recordIndex, std::uint16_t runningNumber,
-                const LibraryRecord& raw, const DefectRecord& rec, const DefectText& txt,
-                std::string& row);
+                const FieldTexts& fields, const DefectRecord& rec, const DefectText& txt,
+                RowText& row);
   // Stores the masses of the named material (blanks and case ignored) and
   // the carrier in emission.parameters, and makes the name the look-up's
   // current material. The result depends on the record alone, so once per

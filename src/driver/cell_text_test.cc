@@ -45,10 +45,13 @@ class CellTextTest : public ::testing::Test {
     // As the record loop does: the material once, then the cell after the
     // row so far.
     cells.SelectMaterial(FieldText(raw, 6), rec.carrier);
-    std::string row = "row so far|";
-    cells.CellText(column, recordIndex, runningNumber, raw, rec, txt, row);
-    EXPECT_EQ(row.substr(0, 11), "row so far|");
-    return row.substr(11);
+    FieldTexts fields;
+    FindFieldTexts(raw, fields);
+    RowText row;
+    row.Append("row so far|");
+    cells.CellText(column, recordIndex, runningNumber, fields, rec, txt, row);
+    EXPECT_EQ(row.view().substr(0, 11), "row so far|");
+    return std::string(row.view().substr(11));
   }
 
   ReportFixture fixture;

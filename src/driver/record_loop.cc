@@ -5,21 +5,21 @@
 #include "support/text_utilities.h"
 
 namespace dravolin {
-namespace {
-
-// Room for a row of every column with texts of the usual lengths; a longer
-// row makes more once.
-constexpr std::size_t kRowRoom = 4096;
-
-}  // namespace
 
 RecordLoop::RecordLoop(FileAccess& files, FileRecord& libraryFile, const Settings& settings,
                        TableOutput& table, CellTexts& cells)
-    : files_(files), libraryFile_(libraryFile), settings_(settings), table_(table), cells_(cells) {
-  row_.reserve(kRowRoom);
-}
+    : files_(files), libraryFile_(libraryFile), settings_(settings), table_(table), cells_(cells) {}
 
 std::uint16_t RecordLoop::ConvertRecords(std::uint16_t recordCount) {
+  // The text between two cells is the same in every row of the run.
+  Text<24> separator;
+  if (settings_.outputMode > 1) {
+    Concat3(" ", settings_.separator, " ", separator);
+  } else {
+    StrAssign(" & ", separator);
+  }
+  cellSeparator_ = separator.view();
+
   table_.StartTable(true);
   // 16-bit counters as the program always kept them: runningNumber wraps
   // after the 65,535th selected record, a number no cell can show, and
@@ -68,7 +68,7 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
   }
   if (selected) {
     AssembleRow(recordIndex, runningNumber);
-    table_.WriteOutputLine(row_);
+    table_.WriteOutputLine(row_.view());
   }
   return true;
 }
@@ -76,30 +76,26 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
 void RecordLoop::AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNumber) {
   const Settings& s = settings_;
   row_.clear();
-  if (s.outputMode == 2) row_.append(s.rowPrefix.view());
-  row_.push_back(' ');
+  if (s.outputMode == 2) row_.Append(s.rowPrefix.view());
+  row_.Append(' ');
 
-  Text<24> separator;
-  if (s.outputMode > 1) {
-    Concat3(" ", s.separator, " ", separator);
-  } else {
-    StrAssign(" & ", separator);
+  // The material and the field texts of the record are the same for all
+  // its cells.
+  if (s.columnCount > 0) {
+    cells_.SelectMaterial(FieldText(raw_, 6), rec_.carrier);
+    FindFieldTexts(raw_, fields_);
   }
-  const std::string_view between = separator.view();
-
-  // The material of the record is the same for all its cells.
-  if (s.columnCount > 0) cells_.SelectMaterial(FieldText(raw_, 6), rec_.carrier);
   for (std::uint16_t k = 1; k <= s.columnCount; ++k) {
-    cells_.CellText(s.columnList[k], recordIndex, runningNumber, raw_, rec_, txt_, row_);
-    if (k < s.columnCount) row_.append(between);
+    cells_.CellText(s.columnList[k], recordIndex, runningNumber, fields_, rec_, txt_, row_);
+    if (k < s.columnCount) row_.Append(cellSeparator_);
   }
 
   if (s.outputMode == 3) return;
   if (s.outputMode == 2) {
-    row_.push_back(' ');
-    row_.append(s.rowSuffix.view());
+    row_.Append(' ');
+    row_.Append(s.rowSuffix.view());
   } else {
-    row_.append(s.rowRules ? " \\\\ \\hline" : " \\\\");
+    row_.Append(s.rowRules ? " \\\\ \\hline" : " \\\\");
   }
 }
 

@@ -31,8 +31,9 @@ class RecordLoop {
   // the loop stops at the first record it cannot read and ends the table.
   std::uint16_t ConvertRecords(std::uint16_t recordCount);
 
-  // Reads the next record and writes its row when it is selected. Gives
-  // FALSE, and selects nothing, when the record could not be read whole.
+  // Reads the next record and writes its row when it is selected (a step of
+  // ConvertRecords). Gives FALSE, and selects nothing, when the record could
+  // not be read whole.
   bool ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningNumber, bool& selected);
 
   // Clears selected when the record fails a test of the configuration.
@@ -51,11 +52,13 @@ class RecordLoop {
 
   // Filled anew for every record.
   LibraryRecord raw_;
+  FieldTexts fields_;
   DefectRecord rec_;
   DefectText txt_;
-  // The row being assembled: written whole, however long; it keeps the room
-  // the longest row so far needed.
-  std::string row_;
+  // The row being assembled: written whole, however long.
+  RowText row_;
+  // What goes between two cells, made by ConvertRecords.
+  std::string cellSeparator_;
 };
 
 }  // namespace dravolin

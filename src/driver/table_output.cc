@@ -3,6 +3,7 @@
 #include "driver/table_output.h"
 
 #include <array>
+#include <cstring>
 
 #include "support/text.h"
 #include "support/text_utilities.h"
@@ -34,6 +35,9 @@ constexpr std::string_view Replacement(char ch) {
   }
 }
 
+// The longest of them.
+constexpr std::size_t kLongestReplacement = 10;
+
 // Which characters have a replacement, by code.
 constexpr std::array<bool, 256> kSpecial = [] {
   std::array<bool, 256> special{};
@@ -43,22 +47,71 @@ constexpr std::array<bool, 256> kSpecial = [] {
   return special;
 }();
 
+// Whether any of the sixteen characters at p has a replacement: " $ % & < >
+// ^ _ |, all compared at once.
+bool AnySpecial(const char* p) {
+  using Sixteen = unsigned char __attribute__((vector_size(16)));
+  Sixteen v;
+  std::memcpy(&v, p, sizeof v);
+  const auto special = (v == '"') | ((v >= '$') & (v <= '&')) | (v == '<') | (v == '>') |
+                       (v == '^') | (v == '_') | (v == '|');
+  std::uint64_t halves[2];
+  std::memcpy(halves, &special, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
 }  // namespace
 
-void AppendEscaped(std::uint16_t outputMode, std::string_view text, std::string& out) {
+void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out) {
   if (outputMode != 0 && outputMode != 1) {
-    out.append(text);
+    out.Append(text);
     return;
   }
   // Each character is looked at once, in order, and what it becomes is
-  // never looked at again. Runs of plain characters go in whole.
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!kSpecial[static_cast<unsigned char>(text[i])]) continue;
-    out.append(text.substr(plain, i - plain)).append(Replacement(text[i]));
-    plain = i + 1;
+  // never looked at again. Most texts hold nothing to escape: a short one
+  // is looked through whole and copied at once, a long one sixteen
+  // characters at a time.
+  const std::size_t n = text.size();
+  const char* in = text.data();
+  std::size_t i = 0;
+  if (n < 16) {
+    // Copied and looked at in one pass; the copy is taken back when
+    // something needs escaping.
+    char* const room = out.Room(n * kLongestReplacement);
+    bool any = false;
+    for (std::size_t k = 0; k < n; ++k) {
+      room[k] = in[k];
+      any |= kSpecial[static_cast<unsigned char>(in[k])];
+    }
+    if (!any) {
+      out.Added(n);
+      return;
+    }
+  } else {
+    char* const room = out.Room(n);
+    while (n - i >= 16 && !AnySpecial(in + i)) {
+      std::memcpy(room + i, in + i, 16);
+      i += 16;
+    }
+    if (i == n) {
+      out.Added(n);
+      return;
+    }
+    out.Added(i);
   }
-  out.append(text.substr(plain));
+  char* const start = out.Room((n - i) * kLongestReplacement);
+  char* end = start;
+  for (; i < n; ++i) {
+    const char ch = in[i];
+    if (!kSpecial[static_cast<unsigned char>(ch)]) {
+      *end++ = ch;
+      continue;
+    }
+    const std::string_view replacement = Replacement(ch);
+    std::memcpy(end, replacement.data(), replacement.size());
+    end += replacement.size();
+  }
+  out.Added(static_cast<std::size_t>(end - start));
 }
 
 void EscapeTeX(std::uint16_t outputMode, std::span<char> text) {
@@ -66,9 +119,9 @@ void EscapeTeX(std::uint16_t outputMode, std::span<char> text) {
   // Escaping goes from left to right and each character's replacement
   // depends on that character alone, so escaping in place and dropping what
   // passes the capacity keeps exactly the beginning of the whole escaped text.
-  std::string escaped;
+  RowText escaped;
   AppendEscaped(outputMode, TextView(text), escaped);
-  StrAssign(escaped, text);
+  StrAssign(escaped.view(), text);
 }
 
 TableOutput::TableOutput(FileAccess& files, FileRecord& outputFile, const Settings& settings)
@@ -103,7 +156,8 @@ void TableOutput::StartTable(bool withHeaderRow) {
 
   if (!withHeaderRow) return;
   // The header row is written whole, however long its titles make it.
-  std::string row = " ";
+  RowText row;
+  row.Append(' ');
   for (std::uint16_t k = 1; k <= count; ++k) {
     const std::uint16_t n = settings_.columnList[k];
     // Column numbers outside the titles table get an empty title.
@@ -112,11 +166,11 @@ void TableOutput::StartTable(bool withHeaderRow) {
     // Titles from the configuration may carry TeX markup; field names are
     // text, escaped in a work text of 30 characters.
     if (!settings_.titlesFromConfig) EscapeTeX(settings_.outputMode, title);
-    row.append(title.view());
-    if (k < count) row.append(" & ");
+    row.Append(title.view());
+    if (k < count) row.Append(" & ");
   }
-  row.append(" \\\\ \\hline\\hline");
-  WriteOutputLine(row);
+  row.Append(" \\\\ \\hline\\hline");
+  WriteOutputLine(row.view());
 }
 
 void TableOutput::EndTable() {

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
+#include "driver/row_text.h"
 #include "driver/settings.h"
 #include "support/file_access.h"
 
@@ -16,7 +16,7 @@ namespace dravolin {
 
 // Appends text to out with its TeX special characters escaped when
 // outputMode is 0 or 1, and as it stands in the other modes. Nothing is cut.
-void AppendEscaped(std::uint16_t outputMode, std::string_view text, std::string& out);
+void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out);
 // Escapes the TeX special characters of text in place; an insertion that
 // passes the capacity drops characters at the end. Does nothing unless
 // outputMode is 0 or 1.

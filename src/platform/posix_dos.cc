@@ -32,8 +32,9 @@ constexpr std::int16_t kDriveNotReady = 2;
 constexpr std::int16_t kWriteFault = 10;
 constexpr std::int16_t kReadFault = 11;
 
-// Big enough that a run of 512-byte records or short lines costs few system calls.
-constexpr std::size_t kBufferSize = 16384;
+// Big enough that a run of 512-byte records or short lines costs few system
+// calls: the block size the system's own copying tools use.
+constexpr std::size_t kBufferSize = 131072;
 
 // The errors of a write that mean the medium has no room for more bytes.
 bool IsFull(int errorNumber) {

@@ -1,6 +1,8 @@
 // The fixed layout of a library record and its decoding.
 #include "records/library_record.h"
 
+#include <cstring>
+
 #include "support/number_text.h"
 #include "support/text_utilities.h"
 
@@ -59,6 +61,18 @@ FieldPlace FieldPlaceOf(std::uint16_t field) {
 std::string_view FieldText(const LibraryRecord& raw, std::uint16_t field) {
   FieldPlace place = FieldPlaceOf(field);
   return std::string_view(raw.bytes.data() + place.offset, place.length);
+}
+
+void FindFieldTexts(const LibraryRecord& raw, FieldTexts& fields) {
+  // Libraries hold no 0 bytes as a rule; one look at the whole record then
+  // spares a look at every field.
+  const bool holdsZero =
+      std::memchr(raw.bytes.data(), '\0', raw.bytes.size()) != nullptr;
+  fields.texts[0] = {};
+  for (std::uint16_t n = 1; n < fields.texts.size(); ++n) {
+    const std::string_view text = FieldText(raw, n);
+    fields.texts[n] = holdsZero ? TextView(text) : text;
+  }
 }
 
 bool ReadLibraryRecord(FileAccess& files, FileRecord& f, LibraryRecord& raw, bool& inUse) {

@@ -31,6 +31,18 @@ struct FieldPlace {
 };
 FieldPlace FieldPlaceOf(std::uint16_t field);
 
+// The texts of fields 1 to 30 of one record, each ending at its first 0
+// byte as a stored text does: found once, for all the cells of the record.
+// The views point into the record they were found in.
+struct FieldTexts {
+  std::array<std::string_view, 31> texts{};
+  // Field n's text; the empty text for numbers other than 1 to 30.
+  std::string_view operator[](std::uint16_t field) const {
+    return field < texts.size() ? texts[field] : std::string_view();
+  }
+};
+void FindFieldTexts(const LibraryRecord& raw, FieldTexts& fields);
+
 struct DefectRecord {
   std::uint16_t idSub = 0;
   std::uint16_t idMain = 0;

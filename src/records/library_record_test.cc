@@ -173,6 +173,26 @@ TEST(FieldText, PlacesOfTheFields) {
   }
 }
 
+
+TEST(FindFieldTexts, EachFieldEndsAtItsFirstZero) {
+  LibraryRecord raw = MakeRecord({{9, "Martin (1977)"}, {30, "a note"}});
+  FieldTexts fields;
+  FindFieldTexts(raw, fields);
+  EXPECT_EQ(fields[9], "Martin (1977)" + std::string(37, ' '));
+  EXPECT_EQ(fields[30].size(), 240u);
+  EXPECT_EQ(fields[0], "");
+  EXPECT_EQ(fields[31], "");
+  // A 0 ends its own field, wherever the record holds one; the other fields
+  // stay whole.
+  for (std::size_t at : {std::size_t{44}, std::size_t{500}}) {
+    LibraryRecord zero = raw;
+    zero.bytes[at] = '\0';
+    FindFieldTexts(zero, fields);
+    EXPECT_EQ(fields[9], at == 44 ? "Martin" : "Martin (1977)" + std::string(37, ' ')) << at;
+    EXPECT_EQ(fields[30].size(), 240u) << at;
+    EXPECT_EQ(fields[6], std::string(8, ' ')) << at;
+  }
+}
 struct ReadLibraryRecordTest : ::testing::Test {
   MemoryDos dos;
   FakeBreakKey breakKey;

@@ -41,11 +41,11 @@ std::string_view CarrierLetter(std::uint16_t carrier) {
 
 // The record identifier "main-sub": blanks go wherever they stand, the main
 // number is filled with blanks in front and the sub number with zeros.
-void IdentifierText(const LibraryRecord& raw, std::span<char> out) {
-  Text<3> sub(FieldText(raw, 1));
+void IdentifierText(const FieldTexts& fields, std::span<char> out) {
+  Text<3> sub(fields[1]);
   DeleteBlanks(sub);
   PadLeft(3, '0', sub);
-  Text<4> main(FieldText(raw, 2));
+  Text<4> main(fields[2]);
   DeleteBlanks(main);
   PadLeft(4, ' ', main);
   Concat3(main, "-", sub, out);
@@ -79,29 +79,19 @@ void MakeDefectText(const DefectRecord& rec, DefectText& txt) {
 
 void ColumnText(std::uint16_t column, const LibraryRecord& raw, const DefectText& txt,
                 std::span<char> out) {
-  StrAssign(ColumnView(column, raw, txt, out), out);
+  FieldTexts fields;
+  FindFieldTexts(raw, fields);
+  StrAssign(ColumnView(column, fields, txt, out), out);
 }
 
-std::string_view ColumnView(std::uint16_t column, const LibraryRecord& raw, const DefectText& txt,
-                            std::span<char> work) {
-  switch (column) {
-    case 7: return txt.carrierLetter.view();
-    case 8: return txt.observationWord.view();
-    case 10: DateText(FieldText(raw, 10), work); return TextView(work);
-    case 11: return txt.statusWord.view();
-    case 24: return txt.relationWord.view();
-    case 25: return txt.techniqueWord.view();
-    case 26: return txt.methodWord.view();
-    case 27: return txt.defectKindWord.view();
-    case 29: return txt.treatmentList.view();
-    case 31: return txt.levelEnergyText.view();
-    case 32: return TextView(FieldText(raw, 16));
-    case 33: IdentifierText(raw, work); return TextView(work);
-    default: break;
+std::string_view MadeColumnText(std::uint16_t column, const FieldTexts& fields,
+                                std::span<char> work) {
+  if (column == 10) {
+    DateText(fields[10], work);
+  } else {
+    IdentifierText(fields, work);
   }
-  // Fields 1 to 30 without a word of their own, as stored; every other
-  // column number gives the empty text.
-  return TextView(FieldText(raw, column));
+  return TextView(work);
 }
 
 void ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::string_view s,

@@ -30,11 +30,34 @@ void MakeDefectText(const DefectRecord& rec, DefectText& txt);
 // made by MakeDefectText); empty for columns without a text of their own.
 void ColumnText(std::uint16_t column, const LibraryRecord& raw, const DefectText& txt,
                 std::span<char> out);
-// The same text as a view: of the record's own bytes (up to a 0 byte, which
-// ends a stored text), of a word in txt, or of work for the columns that
-// are made from several fields (10 and 33), cut to work's capacity.
-std::string_view ColumnView(std::uint16_t column, const LibraryRecord& raw, const DefectText& txt,
-                            std::span<char> work);
+// The text of column 10 (the date) or 33 (the identifier), made from the
+// record's fields into work and cut to its capacity.
+std::string_view MadeColumnText(std::uint16_t column, const FieldTexts& fields,
+                                std::span<char> work);
+// The same text as a view: of the record's field texts, of a word in txt,
+// or of work for the columns that are made from several fields (10 and
+// 33). Asked for every cell, so it is open to the compiler.
+inline std::string_view ColumnView(std::uint16_t column, const FieldTexts& fields,
+                                   const DefectText& txt, std::span<char> work) {
+  switch (column) {
+    case 7: return txt.carrierLetter.view();
+    case 8: return txt.observationWord.view();
+    case 10: return MadeColumnText(column, fields, work);
+    case 11: return txt.statusWord.view();
+    case 24: return txt.relationWord.view();
+    case 25: return txt.techniqueWord.view();
+    case 26: return txt.methodWord.view();
+    case 27: return txt.defectKindWord.view();
+    case 29: return txt.treatmentList.view();
+    case 31: return txt.levelEnergyText.view();
+    case 32: return fields[16];
+    case 33: return MadeColumnText(column, fields, work);
+    default: break;
+  }
+  // Fields 1 to 30 without a word of their own, as stored; every other
+  // column number gives the empty text.
+  return fields[column];
+}
 
 // Shortens s to at most maxLength characters in the given mode.
 void ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::string_view s,

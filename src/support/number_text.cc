@@ -103,7 +103,8 @@ void TextToReal(std::string_view s, double& x, bool& ok) {
     kExponent,
     kFinished,
   };
-  s = TextView(s);
+  // The text ends at its first 0 as every text does: the reading below
+  // stops there in every state, as it stops at the end of the view.
   x = 0.0;
   ok = false;
 
@@ -114,11 +115,33 @@ void TextToReal(std::string_view s, double& x, bool& ok) {
   int fractionCount = 0;
   int significantCount = 0;
   int exponent = 0;
-  std::size_t mantissaEnd = 0;
+  double m = 0.0;
+  bool anyDigit = false;
   // The end of the text is read as one more character, of code 0.
   for (std::size_t i = 0; state != kFinished; ++i) {
     const auto code = static_cast<unsigned char>(i < s.size() ? s[i] : '\0');
-    if (code == '+' || code == '-') {
+    // Digits come first: they are most of every number.
+    if (IsDigit(code)) {
+      const int d = code - '0';
+      if (state <= kFraction) {
+        if (state >= kAfterPoint) ++fractionCount;
+        if (d != 0 || significantCount != 0) ++significantCount;
+        // The mantissa is built from its digits in the order they stand.
+        m = m * 10.0 + d;
+        anyDigit = true;
+        state = state <= kInteger ? kInteger : kFraction;
+      } else if (state == kExponent) {
+        // Keeps every value the text can stand for within the range of a double.
+        const int t = exponent * 10 + d;
+        if (!exponentNegative && t - fractionCount + significantCount > 300) return;
+        if (exponentNegative && -t - fractionCount + significantCount < -300) return;
+        exponent = t;
+      } else {
+        exponent = d;
+        if (significantCount == 0) significantCount = 1;
+        state = kExponent;
+      }
+    } else if (code == '+' || code == '-') {
       if (state == kStart) {
         negative = code == '-';
         state = kAfterSign;
@@ -134,30 +157,11 @@ void TextToReal(std::string_view s, double& x, bool& ok) {
     } else if (code == 'E' || code == 'e') {
       if (state > kFraction) return;
       hasExponent = true;
-      mantissaEnd = i;
       state = kAfterExponentLetter;
-    } else if (IsDigit(code)) {
-      const int d = code - '0';
-      if (state <= kFraction) {
-        if (state >= kAfterPoint) ++fractionCount;
-        if (d != 0 || significantCount != 0) ++significantCount;
-        state = state <= kInteger ? kInteger : kFraction;
-      } else if (state == kExponent) {
-        // Keeps every value the text can stand for within the range of a double.
-        const int t = exponent * 10 + d;
-        if (!exponentNegative && t - fractionCount + significantCount > 300) return;
-        if (exponentNegative && -t - fractionCount + significantCount < -300) return;
-        exponent = t;
-      } else {
-        exponent = d;
-        if (significantCount == 0) significantCount = 1;
-        state = kExponent;
-      }
     } else if (code == ' ' && state == kStart) {
       // leading blanks are skipped
     } else if (code <= 32 && (state == kInteger || state == kAfterPoint || state == kFraction ||
                               state == kExponent)) {
-      if (!hasExponent) mantissaEnd = i;
       state = kFinished;
     } else {
       return;
@@ -165,14 +169,6 @@ void TextToReal(std::string_view s, double& x, bool& ok) {
   }
 
   const int e = (exponentNegative ? -exponent : exponent) - fractionCount;
-  double m = 0.0;
-  bool anyDigit = false;
-  for (std::size_t i = 0; i < mantissaEnd; ++i) {
-    const auto code = static_cast<unsigned char>(s[i]);
-    if (!IsDigit(code)) continue;
-    m = m * 10.0 + (code - '0');
-    anyDigit = true;
-  }
   // "E5" stands for 1E5; a lone point, having no exponent, stays 0.
   if (!anyDigit && hasExponent) m = 1.0;
   double value = m;
@@ -186,18 +182,19 @@ void TextToReal(std::string_view s, double& x, bool& ok) {
   ok = true;
 }
 
-void RealToText(double x, std::int16_t digits, std::uint16_t width, std::span<char> s, bool& ok) {
-  ok = false;
-  std::fill(s.begin(), s.end(), '\0');
+namespace {
+
+// The text of x into s; FALSE, with nothing written, when it cannot be had.
+bool WriteReal(double x, std::int16_t digits, std::uint16_t width, std::span<char> s) {
   const bool exponentForm = digits < 0;
   const int decimals = exponentForm ? -static_cast<int>(digits) : digits;
   const std::size_t length =
       static_cast<std::size_t>(decimals) + 1 + (digits != 0 ? 1 : 0) + (exponentForm ? 4 : 0);
   const std::size_t capacity = s.size();
   // Nothing longer than the array can fit, whatever the value.
-  if (length > capacity) return;
+  if (length > capacity) return false;
   const int kind = std::fpclassify(x);
-  if (kind != FP_NORMAL && kind != FP_ZERO) return;
+  if (kind != FP_NORMAL && kind != FP_ZERO) return false;
 
   const bool negative = x < 0.0;
   x = std::fabs(x);
@@ -210,7 +207,7 @@ void RealToText(double x, std::int16_t digits, std::uint16_t width, std::span<ch
     ++e;
   }
   const std::size_t integerDigits = exponentForm ? 0 : static_cast<std::size_t>(e);
-  if ((negative ? 1 : 0) + integerDigits + length > capacity) return;
+  if ((negative ? 1 : 0) + integerDigits + length > capacity) return false;
   const std::size_t fieldWidth = std::min<std::size_t>(width, capacity);
 
   if (exponentForm && x != 0.0) {
@@ -227,7 +224,7 @@ void RealToText(double x, std::int16_t digits, std::uint16_t width, std::span<ch
   // Only a value at the lower limit written with 16 decimals or more reaches
   // an exponent of -100; three exponent digits would not fit the length
   // reserved above, so it is refused like any text that does not fit.
-  if (exponentForm && e < -99) return;
+  if (exponentForm && e < -99) return false;
 
   std::size_t pos = 0;
   if (negative) s[pos++] = '-';
@@ -250,12 +247,23 @@ void RealToText(double x, std::int16_t digits, std::uint16_t width, std::span<ch
     s[pos++] = static_cast<char>('0' + magnitude / 10);
     s[pos++] = static_cast<char>('0' + magnitude % 10);
   }
+  std::size_t written = pos;
   if (fieldWidth > pos) {
     const std::size_t blanks = fieldWidth - pos;
     std::memmove(s.data() + blanks, s.data(), pos);
     std::fill_n(s.begin(), blanks, ' ');
+    written = fieldWidth;
   }
-  ok = true;
+  Terminate(s, written);
+  return true;
+}
+
+}  // namespace
+
+void RealToText(double x, std::int16_t digits, std::uint16_t width, std::span<char> s, bool& ok) {
+  ok = WriteReal(x, digits, width, s);
+  // A text that cannot be had leaves the whole array empty.
+  if (!ok) std::fill(s.begin(), s.end(), '\0');
 }
 
 }  // namespace dravolin

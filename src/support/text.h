@@ -15,7 +15,14 @@ namespace dravolin {
 
 // The length of a text held in an array: the characters before the first 0.
 constexpr std::size_t TextLength(std::span<const char> s) {
-  // Every join and copy asks for lengths, so the search is the library's.
+  // Most texts are words of a few characters, where a plain look is faster
+  // than a call; longer ones are searched by the library.
+  if (s.size() <= 16) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '\0') return i;
+    }
+    return s.size();
+  }
   const char* end = std::char_traits<char>::find(s.data(), s.size(), '\0');
   return end == nullptr ? s.size() : static_cast<std::size_t>(end - s.data());
 }
