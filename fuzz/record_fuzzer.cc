@@ -53,11 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReportFixture reports;
   Emission emission(reports.reports);
   CellTexts cells(settings, emission);
-  std::string row = "row start";
+  cells.SelectMaterial(FieldText(raw, 6), rec.carrier);
+  FieldTexts fields;
+  FindFieldTexts(raw, fields);
+  RowText row;
+  row.Append("row start");
   for (std::uint16_t column = 0; column <= 38; ++column) {
-    const std::string before = row;
-    cells.CellText(column, 1, 1, raw, rec, txt, row);
-    FUZZ_CHECK(row.size() >= before.size() && row.compare(0, before.size(), before) == 0);
+    const std::string before(row.view());
+    cells.CellText(column, 1, 1, fields, rec, txt, row);
+    FUZZ_CHECK(row.size() >= before.size() && row.view().substr(0, before.size()) == before);
   }
   return 0;
 }
