@@ -1,11 +1,12 @@
-// Helpers for the tests that drive the built program on Windows: a run with
-// standard output and error in files, without a console.
+// Helpers for the tests that drive the built program on Windows: runs with
+// standard output and error in files.
 #include <windows.h>
 
 #include <string>
 
 #include "platform/windows_handler_runner.h"
 #include "program_helpers.h"
+#include "windows_program_helpers.h"
 
 namespace dravolin::testing {
 
@@ -20,13 +21,9 @@ HANDLE CaptureFile(const std::string& path) {
 
 }  // namespace
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& directory) {
-  TemporaryDirectory capture;
-  std::string outPath = capture.Path("stdout");
-  std::string errPath = capture.Path("stderr");
-  ProgramResult result;
-
+void* StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& directory, unsigned long creationFlags,
+                   const std::string& outPath, const std::string& errPath) {
   std::string commandLine = QuoteArgument(program);
   for (const std::string& argument : arguments) commandLine += " " + QuoteArgument(argument);
 
@@ -42,18 +39,34 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   startup.hStdOutput = output;
   startup.hStdError = error;
   PROCESS_INFORMATION process{};
-  // No console: the program must draw nothing and still run.
-  BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                CREATE_NO_WINDOW, nullptr, directory.c_str(), &startup, &process);
+  BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, creationFlags,
+                                nullptr, directory.c_str(), &startup, &process);
   for (HANDLE handle : {input, output, error}) {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }
-  if (!started) return result;
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 0;
-  if (GetExitCodeProcess(process.hProcess, &status)) result.status = static_cast<int>(status);
+  if (!started) return nullptr;
   CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  return process.hProcess;
+}
+
+int WaitForProgram(void* process) {
+  WaitForSingleObject(process, INFINITE);
+  DWORD status = 0;
+  int result = GetExitCodeProcess(process, &status) ? static_cast<int>(status) : -1;
+  CloseHandle(process);
+  return result;
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& directory) {
+  TemporaryDirectory capture;
+  std::string outPath = capture.Path("stdout");
+  std::string errPath = capture.Path("stderr");
+  ProgramResult result;
+  // No console: the program must draw nothing and still run.
+  void* process = StartProgram(program, arguments, directory, CREATE_NO_WINDOW, outPath, errPath);
+  if (process == nullptr) return result;
+  result.status = WaitForProgram(process);
   result.standardOutput = ReadFile(outPath);
   result.standardError = ReadFile(errPath);
   return result;

@@ -1,12 +1,14 @@
 // The Windows program on real files: DOS names as they are on DOS, and a
 // run that stops with its message.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
 
 #include "program_helpers.h"
 #include "run_directory.h"
+#include "windows_program_helpers.h"
 
 namespace dravolin::testing {
 namespace {
@@ -62,6 +64,40 @@ TEST(WindowsProgram, MissingConfigurationStopsWithItsMessage) {
   // Standard error is a Windows text stream: the line ends in CR LF.
   EXPECT_EQ(result.standardError,
             "dravolin: cannot open configuration file 'NOCONFIG.CON': file not found\r\n");
+}
+
+TEST(WindowsProgram, BreakStopsTheRunThatWaitsInAFileCall) {
+  DWORD mode = 0;
+  if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) && GetConsoleWindow() == nullptr) {
+    GTEST_SKIP() << "needs a console to send Ctrl-Break (under Wine: run it in a terminal)";
+  }
+  // The configuration is a pipe, so the program waits in its first read
+  // until the test writes; the break comes while it waits.
+  RunDirectory directory;
+  const std::string pipe = "\\\\.\\pipe\\dravolin-break-" + std::to_string(GetCurrentProcessId());
+  HANDLE server = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                   1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  // A process group of its own, so that the break reaches the program only.
+  void* process = StartProgram(DRAVOLIN_PROGRAM, {pipe}, directory.path(),
+                               CREATE_NEW_PROCESS_GROUP, directory.Path("stdout"),
+                               directory.Path("stderr"));
+  ASSERT_NE(process, nullptr);
+  ConnectNamedPipe(server, nullptr);  // returns once the program has opened it
+  Sleep(200);
+  const bool sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, GetProcessId(process)) != 0;
+  Sleep(200);
+  // Should the break not have ended the wait, the run gets its configuration
+  // and ends by itself, and the checks below fail.
+  const std::string config = ReadFile(directory.Path("RUN1.CON"));
+  DWORD written = 0;
+  ::WriteFile(server, config.data(), static_cast<DWORD>(config.size()), &written, nullptr);
+  CloseHandle(server);
+  const int status = WaitForProgram(process);
+  if (!sent) GTEST_SKIP() << "this console sends no Ctrl-Break to a process group (Wine's does not)";
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(ReadFile(directory.Path("stdout")), "\r\n===>  warning\r\n");
+  EXPECT_FALSE(FileExists(directory.Path("OUT1.TXT")));
 }
 
 }  // namespace
