@@ -54,6 +54,61 @@ TEST(ExampleDocument, CompilesWithPdflatex) {
   Compile(directory, "ROWS");
 }
 
+// A row and a cell far beyond what a row and a cell once held (1,024 and
+// 512 characters): five notes of 240 characters in one row, and a note whose
+// escaping makes it 1,320 characters. Both are written whole and compile.
+TEST(ExampleDocument, LongRowsAndCellsAreWrittenWholeAndCompile) {
+  TemporaryDirectory directory;
+  CopyExamples(directory);
+  std::string longNote;
+  for (int i = 1; longNote.size() + 5 <= 240; ++i) {
+    longNote += (longNote.empty() ? "w" : "-w") + std::to_string(1000 + i).substr(1);
+  }
+  std::string carets;
+  for (int i = 0; i < 120; ++i) carets += "x^";
+  std::string escapedCarets;
+  for (int i = 0; i < 120; ++i) escapedCarets += "x$\\uparrow$";
+  std::string source = ReadFile(directory.Path("library.csv"));
+  for (const std::string& note : {longNote, carets}) {
+    source += ",1,99,U1,,,GaAs,N,1,Long (1999),19990101,1,,,0.500,,1.0E-14,,,,,,,1,1,2,3,0,1999,"
+              "0," + note + ",,\n";
+  }
+  WriteFile(directory.Path("library.csv"), source);
+  ProgramResult made =
+      RunProgram(DRAVOLIN_CSV2DBF, {"library.csv", "LIBRARY.DBF"}, directory.path());
+  ASSERT_EQ(made.status, 0) << made.standardError;
+
+  // Column 30 at its full width, five times after the running number.
+  std::string config = ReadFile(directory.Path("DRAVOLIN.CON"));
+  std::string lines;
+  std::size_t start = 0;
+  for (int line = 1; line <= 74; ++line) {
+    const std::size_t end = config.find("\r\n", start);
+    std::string text = config.substr(start, end - start);
+    if (line == 12) text = "240";
+    if (line == 17) text = "N";
+    lines += text + "\r\n";
+    start = end + 2;
+  }
+  lines += "6\r\n37\r\n30\r\n30\r\n30\r\n30\r\n30\r\n";
+  WriteFile(directory.Path("DRAVOLIN.CON"), lines);
+
+  ProgramResult run = RunProgram(DRAVOLIN_PROGRAM, {}, directory.path());
+  ASSERT_EQ(run.status, 0) << run.standardError;
+  const std::string document = ReadFile(directory.Path("VORTAB.TEX"));
+  for (const std::string& cell : {longNote, escapedCarets}) {
+    std::string cells;
+    for (int k = 0; k < 5; ++k) cells += " & " + cell;
+    EXPECT_NE(document.find(cells + " \\\\\r\n"), std::string::npos)
+        << "every cell of the row, whole, and the row's end: " << cell.substr(0, 40);
+  }
+  if (!HavePdflatex()) {
+    GTEST_SKIP() << "pdflatex is not installed (Debian: texlive-latex-base, "
+                    "texlive-latex-recommended)";
+  }
+  Compile(directory, "VORTAB");
+}
+
 // A library from DOS holds ü as byte 0x81, ö as 0x94, ä as 0x84 and ß as
 // 0xE1 (code page 850); the example layout declares that code page, and its
 // fonts carry a Unicode map, so the letters can be copied and searched.

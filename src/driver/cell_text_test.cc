@@ -296,6 +296,17 @@ TEST_F(CellTextTest, Escaping) {
     settings.outputMode = mode;
     EXPECT_EQ(Cell(9), mode < 2 ? escaped : "50% & a_b <x> |^ \"q\" $") << "mode " << mode;
   }
+  // Escaping makes a cell as long as it needs: 240 characters become 1,320.
+  std::string carets;
+  std::string upArrows;
+  for (int i = 0; i < 120; ++i) {
+    carets += "x^";
+    upArrows += "x$\\uparrow$";
+  }
+  Field(30, carets);
+  settings.column30Width = 240;
+  settings.outputMode = 1;
+  EXPECT_EQ(Cell(30), upArrows);
 }
 
 TEST_F(CellTextTest, MaterialSelection) {
