@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 
 install(TARGETS dravolin dravolin-csv2dbf dravolin-dbf2csv
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS dravolin-signatures RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual pages name the installed examples, so they are made when the
 # prefix is known: at install time (cpack installs into /usr).
@@ -20,7 +21,8 @@ install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install_manual_pages.cmake)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Only the example's own files, never the outputs of a run in examples/.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        FILES_MATCHING PATTERN "*.CON" PATTERN "*.LAY" PATTERN "LIBRARY.DBF" PATTERN "library.csv")
+        FILES_MATCHING PATTERN "*.CON" PATTERN "*.LAY" PATTERN "LIBRARY.DBF" PATTERN "library.csv"
+        PATTERN "MEASURED.CSV" PATTERN "SIGNATURES.png")
 
 set(DRAVOLIN_MAINTAINER "Dravolin maintainers <dravolin@localhost>"
     CACHE STRING "Maintainer named in the Debian package")
@@ -34,7 +36,8 @@ by deep-level transient spectroscopy (DLTS) and kept as a dBASE III table,
 into LaTeX tabular environments or plain-text tables, with the peak
 temperature for a rate window and the emission time constant at a
 temperature computed for every level. dravolin-dbf2csv and dravolin-csv2dbf
-keep a library as text and back.")
+keep a library as text and back; dravolin-signatures draws the Arrhenius plot
+of the selected levels and ranks them against measured points.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -10,20 +10,10 @@
 
 #include "testing/fake_machine.h"
 #include "testing/library_image.h"
+#include "testing/positional_file.h"
 
 namespace dravolin {
 namespace {
-
-// A positional file: line n holds lines[n], every other line up to `last` is empty.
-std::string PositionalFile(const std::map<int, std::string>& lines, int last) {
-  std::string text;
-  for (int n = 1; n <= last; ++n) {
-    auto it = lines.find(n);
-    if (it != lines.end()) text += it->second;
-    text += "\r\n";
-  }
-  return text;
-}
 
 struct RunFixture {
   FakeMachine fake;

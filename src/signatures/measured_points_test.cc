@@ -1,0 +1,55 @@
+// Reading measured points: the lines that are skipped, and each malformed
+// line refused with its number.
+#include "signatures/measured_points.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dravolin {
+namespace {
+
+TEST(MeasuredPointsTest, HeaderCommentsBlankLinesAndEitherLineEnd) {
+  std::vector<MeasuredPoint> points;
+  ASSERT_EQ(ParseMeasuredPoints("# EL2, 20 ms to 2 s\r\n"
+                                "T (K), tau (s)\r\n"
+                                "\r\n"
+                                "350.5, 2.0E-02   # first window\r\n"
+                                " 360 ,1.1e-2\n"
+                                "+370,6e-3",
+                                points),
+            "");
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[0].temperature, 350.5);
+  EXPECT_EQ(points[0].timeConstant, 0.02);
+  EXPECT_EQ(points[1].temperature, 360.0);
+  EXPECT_EQ(points[2].timeConstant, 6e-3);
+}
+
+TEST(MeasuredPointsTest, MalformedLinesAreRefusedWithTheirNumber) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"T,tau\n300,0.01\n310;0.005\n", "line 3: '310;0.005' is not a pair T,tau"},
+      {"300,0.01\n310,0.005,2\n", "line 2: '310,0.005,2' holds more than T,tau"},
+      {"300,0.01\n310,abc\n", "line 2: 'abc' is not a number"},
+      {"300,0.01\n,0.005\n", "line 2: '' is not a number"},
+      {"300,0.01\n310,1e999\n", "line 2: '1e999' is not a number"},
+      {"300,0.01\n-310,0.005\n", "line 2: the temperature -310 is not above 0"},
+      {"300,0.01\n310,0\n", "line 2: the time constant 0 is not above 0"},
+      // Only the first line may be a header.
+      {"300,0.01\nT,tau\n", "line 2: 'T' is not a number"},
+      {"# nothing\n\n", "a fit needs points at two temperatures at least, and the file holds none"},
+      {"300,0.01\n300,0.02\n",
+       "a fit needs points at two temperatures at least, and the file holds only one"},
+  };
+  for (const Case& c : cases) {
+    std::vector<MeasuredPoint> points;
+    EXPECT_EQ(ParseMeasuredPoints(c.text, points), c.error) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace dravolin

@@ -1,0 +1,191 @@
+// Parsing the signature program's command line.
+#include "signatures/options.h"
+
+#include <array>
+#include <cstddef>
+
+#include "signatures/measured_points.h"
+
+namespace dravolin {
+namespace {
+
+enum class Option { kHelp, kVersion, kConfig, kLibrary, kOutput, kPoints, kWindow, kRange,
+                    kCheck, kTolerance };
+
+struct OptionName {
+  std::string_view name;
+  Option option;
+  bool takesValue;
+};
+
+constexpr std::array<OptionName, 10> kOptions = {{
+    {"help", Option::kHelp, false},
+    {"version", Option::kVersion, false},
+    {"config", Option::kConfig, true},
+    {"library", Option::kLibrary, true},
+    {"output", Option::kOutput, true},
+    {"points", Option::kPoints, true},
+    {"window", Option::kWindow, true},
+    {"range", Option::kRange, true},
+    {"check", Option::kCheck, false},
+    {"tolerance", Option::kTolerance, true},
+}};
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// The option the name stands for: its exact name or the one option it
+// begins. An error text when it names none or several.
+std::string FindOption(std::string_view name, const OptionName*& found) {
+  found = nullptr;
+  int matches = 0;
+  for (const OptionName& o : kOptions) {
+    if (o.name == name) {
+      found = &o;
+      return "";
+    }
+    if (o.name.starts_with(name)) {
+      found = &o;
+      ++matches;
+    }
+  }
+  if (matches == 1) return "";
+  found = nullptr;
+  if (matches == 0) return "unknown option " + Quoted("--" + std::string(name));
+  return "option " + Quoted("--" + std::string(name)) + " is ambiguous";
+}
+
+// The lowest and highest temperatures of a plot, each 1 K or more.
+constexpr double kLowestTemperature = 1.0;
+constexpr double kHighestTemperature = 1000.0;
+
+std::string TakeValue(Option option, std::string_view value, SignatureOptions& options) {
+  double number = 0.0;
+  switch (option) {
+    case Option::kConfig:
+      options.configName = value;
+      break;
+    case Option::kLibrary:
+      options.libraryName = value;
+      break;
+    case Option::kOutput:
+      options.outputName = value;
+      break;
+    case Option::kPoints:
+      options.pointsName = value;
+      break;
+    case Option::kWindow:
+      if (!ParseDecimal(value, number) || number <= 0.0) {
+        return "--window " + Quoted(value) + ": the rate window must be a time constant in s above 0";
+      }
+      options.window = number;
+      break;
+    case Option::kTolerance:
+      if (!ParseDecimal(value, number) || number < 0.0) {
+        return "--tolerance " + Quoted(value) + ": the tolerance must be a temperature in K, 0 or more";
+      }
+      options.tolerance = number;
+      break;
+    case Option::kRange: {
+      const std::size_t colon = value.find(':');
+      double low = 0.0;
+      double high = 0.0;
+      if (colon == std::string_view::npos || !ParseDecimal(value.substr(0, colon), low) ||
+          !ParseDecimal(value.substr(colon + 1), high) || low < kLowestTemperature ||
+          high > kHighestTemperature || low >= high) {
+        return "--range " + Quoted(value) +
+               ": the range must be TMIN:TMAX in K, from 1 to 1000, TMIN below TMAX";
+      }
+      options.rangeLow = low;
+      options.rangeHigh = high;
+      break;
+    }
+    default:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string ParseSignatureOptions(std::span<const std::string_view> arguments,
+                                  SignatureOptions& options) {
+  bool toleranceGiven = false;
+  bool plotOptionGiven = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (!argument.starts_with("--") || argument == "--") {
+      return "unexpected argument " + Quoted(argument) + "; every setting is an option";
+    }
+    std::string_view name = argument.substr(2);
+    std::optional<std::string_view> value;
+    if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    const OptionName* found = nullptr;
+    if (std::string error = FindOption(name, found); !error.empty()) return error;
+    const std::string optionText = "--" + std::string(found->name);
+    if (!found->takesValue) {
+      if (value) return "option " + Quoted(optionText) + " takes no value";
+    } else if (!value) {
+      if (i + 1 == arguments.size()) return "option " + Quoted(optionText) + " needs a value";
+      value = arguments[++i];
+    }
+
+    switch (found->option) {
+      case Option::kHelp:
+        options.help = true;
+        break;
+      case Option::kVersion:
+        options.version = true;
+        break;
+      case Option::kCheck:
+        options.check = true;
+        break;
+      default:
+        if (std::string error = TakeValue(found->option, *value, options); !error.empty()) {
+          return error;
+        }
+        break;
+    }
+    if (found->option == Option::kTolerance) toleranceGiven = true;
+    if (found->option == Option::kOutput || found->option == Option::kPoints ||
+        found->option == Option::kWindow || found->option == Option::kRange) {
+      plotOptionGiven = true;
+    }
+  }
+  if (toleranceGiven && !options.check) return "--tolerance goes with --check only";
+  if (options.check && plotOptionGiven) {
+    return "--check writes no plot: --output, --points, --window and --range do not go with it";
+  }
+  return "";
+}
+
+std::string SignatureUsage() {
+  return "Usage: dravolin-signatures [OPTION]...\n"
+         "Draws the signatures of the library's defect levels that the configuration\n"
+         "selects as an Arrhenius plot (a LaTeX document with a pgfplots axis), ranks\n"
+         "them against measured points, or checks their stored peak temperatures.\n"
+         "\n"
+         "  --config FILE        the configuration file (default DRAVOLIN.CON); its\n"
+         "                       lines 4 and 5 name the library and the output file\n"
+         "  --library FILE       the library, in place of line 4\n"
+         "  --output FILE        the LaTeX document, in place of line 5\n"
+         "                       (default SIGNATURES.TEX when neither names one)\n"
+         "  --points FILE        measured points of an unknown trap, lines of T,tau\n"
+         "                       in K and s: drawn over the lines, fitted, and the\n"
+         "                       library's records ranked by how well they match\n"
+         "  --window SECONDS     the rate window, in place of line 35\n"
+         "  --range TMIN:TMAX    draw every line from TMIN to TMAX kelvin instead of\n"
+         "                       over its own temperature range\n"
+         "  --check              list the records whose measured peak temperature is\n"
+         "                       more than the tolerance off the computed one\n"
+         "  --tolerance KELVIN   the tolerance of --check (default 5)\n"
+         "  --help               this text\n"
+         "  --version            the version\n"
+         "\n"
+         "Exit status: 0 when the work is done, 1 when a file cannot be read or\n"
+         "written, 2 for a command line that cannot be used.\n";
+}
+
+}  // namespace dravolin

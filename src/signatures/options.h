@@ -1,0 +1,40 @@
+// The command line of the signature program: GNU-style long options, each
+// with its value as the next argument or after "=", and unambiguous
+// abbreviations of their names.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dravolin {
+
+struct SignatureOptions {
+  bool help = false;
+  bool version = false;
+  std::string configName = "DRAVOLIN.CON";
+  // Empty when not given: the configuration's names hold then.
+  std::string libraryName;
+  std::string outputName;
+  std::string pointsName;
+  // The rate window in s; not given: the configuration's line 35.
+  std::optional<double> window;
+  // The temperature range in K over which every line is drawn; not given:
+  // each record's own range.
+  std::optional<double> rangeLow;
+  std::optional<double> rangeHigh;
+  bool check = false;
+  double tolerance = 5.0;  // K
+};
+
+// Fills options from the arguments after the program name. Gives the empty
+// text on success, otherwise the one line that says what is wrong with the
+// command line.
+std::string ParseSignatureOptions(std::span<const std::string_view> arguments,
+                                  SignatureOptions& options);
+
+// The text of --help.
+std::string SignatureUsage();
+
+}  // namespace dravolin

@@ -1,0 +1,76 @@
+// The signature program's command line: what it accepts and every way it
+// refuses one.
+#include "signatures/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dravolin {
+namespace {
+
+std::string Parse(std::vector<std::string_view> arguments, SignatureOptions& options) {
+  return ParseSignatureOptions(arguments, options);
+}
+
+TEST(SignatureOptionsTest, ValuesAfterTheNameOrAnEqualsSignAndAbbreviations) {
+  SignatureOptions options;
+  ASSERT_EQ(Parse({"--config", "A.CON", "--lib=L.DBF", "--output", "O.TEX", "--points=P.CSV",
+                   "--win", "2e-2", "--range", "100:250.5"},
+                  options),
+            "");
+  EXPECT_EQ(options.configName, "A.CON");
+  EXPECT_EQ(options.libraryName, "L.DBF");
+  EXPECT_EQ(options.outputName, "O.TEX");
+  EXPECT_EQ(options.pointsName, "P.CSV");
+  EXPECT_EQ(options.window, 0.02);
+  EXPECT_EQ(options.rangeLow, 100.0);
+  EXPECT_EQ(options.rangeHigh, 250.5);
+  EXPECT_FALSE(options.check);
+
+  SignatureOptions check;
+  ASSERT_EQ(Parse({"--check", "--tolerance=0.5"}, check), "");
+  EXPECT_TRUE(check.check);
+  EXPECT_EQ(check.tolerance, 0.5);
+  EXPECT_EQ(check.configName, "DRAVOLIN.CON");
+  EXPECT_TRUE(check.libraryName.empty());
+  EXPECT_FALSE(check.window.has_value());
+}
+
+TEST(SignatureOptionsTest, RefusedCommandLines) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string error;
+  } cases[] = {
+      {{"LIBRARY.DBF"}, "unexpected argument 'LIBRARY.DBF'; every setting is an option"},
+      {{"-c"}, "unexpected argument '-c'; every setting is an option"},
+      {{"--colour"}, "unknown option '--colour'"},
+      // --c could be --config or --check.
+      {{"--c"}, "option '--c' is ambiguous"},
+      {{"--points"}, "option '--points' needs a value"},
+      {{"--check=yes"}, "option '--check' takes no value"},
+      {{"--window", "0"}, "--window '0': the rate window must be a time constant in s above 0"},
+      {{"--window", "1e400"},
+       "--window '1e400': the rate window must be a time constant in s above 0"},
+      {{"--window", "10ms"}, "--window '10ms': the rate window must be a time constant in s above 0"},
+      {{"--range", "300"},
+       "--range '300': the range must be TMIN:TMAX in K, from 1 to 1000, TMIN below TMAX"},
+      {{"--range", "300:200"},
+       "--range '300:200': the range must be TMIN:TMAX in K, from 1 to 1000, TMIN below TMAX"},
+      {{"--range", "0.5:200"},
+       "--range '0.5:200': the range must be TMIN:TMAX in K, from 1 to 1000, TMIN below TMAX"},
+      {{"--check", "--tolerance", "-1"},
+       "--tolerance '-1': the tolerance must be a temperature in K, 0 or more"},
+      {{"--tolerance", "3"}, "--tolerance goes with --check only"},
+      {{"--check", "--points", "P.CSV"},
+       "--check writes no plot: --output, --points, --window and --range do not go with it"},
+  };
+  for (const Case& c : cases) {
+    SignatureOptions options;
+    EXPECT_EQ(Parse(c.arguments, options), c.error) << c.arguments.front();
+  }
+}
+
+}  // namespace
+}  // namespace dravolin

@@ -1,0 +1,110 @@
+// One run of the signature program: the command line, the measured points,
+// the configuration and the library read through the conversion's own
+// readers and selection, then the plot with its ranking, or the check.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "driver/settings.h"
+#include "errors/delays.h"
+#include "errors/error_reports.h"
+#include "errors/text_screen.h"
+#include "platform/break_key.h"
+#include "platform/dos.h"
+#include "platform/handler_runner.h"
+#include "platform/mouse.h"
+#include "platform/screen_buffer.h"
+#include "platform/tick_clock.h"
+#include "records/emission.h"
+#include "signatures/measured_points.h"
+#include "signatures/options.h"
+#include "signatures/signature.h"
+#include "support/console.h"
+#include "support/dos_calls.h"
+#include "support/file_access.h"
+#include "support/path_file.h"
+
+namespace dravolin {
+
+inline constexpr std::string_view kSignaturesName = "dravolin-signatures";
+inline constexpr std::string_view kSignaturesVersion = "1.0";
+
+// Exit statuses.
+inline constexpr int kSignaturesDone = 0;
+inline constexpr int kSignaturesFailed = 1;  // a file could not be read or written
+inline constexpr int kSignaturesBadUsage = 2;
+
+// The most lines one plot holds: pdflatex compiles a document of this many
+// in a few seconds and well within its memory.
+inline constexpr std::uint32_t kMaxPlotLines = 1000;
+
+// The break key of a program without a screen: never pressed, so the break
+// ends the program as the system ends any other.
+class UnpressedBreakKey final : public BreakKey {
+ public:
+  bool Pressed() override { return false; }
+};
+
+// The look-up's reports, were one made, as one line on standard error each:
+// the program has no screen for a notice and runs no handler programs.
+class DiagnosticsHandlerRunner final : public HandlerRunner {
+ public:
+  explicit DiagnosticsHandlerRunner(std::ostream& diagnostics) : diagnostics_(diagnostics) {}
+  std::uint16_t RunHandler(std::string_view path, std::uint16_t code,
+                           std::string_view text) override;
+
+ private:
+  std::ostream& diagnostics_;
+};
+
+class SignaturesRun {
+ public:
+  // out receives --help, --version, the fit, the ranking and the check;
+  // diagnostics the one-line messages.
+  SignaturesRun(Dos& dos, std::ostream& out, std::ostream& diagnostics);
+
+  // The whole run; gives the exit status.
+  int Run(std::span<const std::string_view> arguments);
+
+ private:
+  // Each gives FALSE after saying why.
+  bool ReadPoints();
+  bool ReadLibrary();
+  bool OutputIsAnInput();
+  bool WriteDocument(const std::string& document);
+  void Check();
+  void Plot();
+  // Writes a message of the conversion's readers under this program's name.
+  void Relay(const std::string& said);
+  void Say(std::string_view line);
+
+  std::ostream& out_;
+  std::ostream& diagnostics_;
+  UnpressedBreakKey breakKey_;
+  DosCalls dosCalls_;
+  FileAccess files_;
+  ScreenBuffer screen_;  // the configuration reader's console line goes nowhere
+  Console console_;
+  PathFile pathFile_;
+  TextScreen textScreen_;
+  MonotonicTickClock clock_;
+  NoMouse mouse_;
+  DiagnosticsHandlerRunner handlers_;
+  Delays delays_;
+  ErrorReports reports_;
+  Emission emission_;
+
+  SignatureOptions options_;
+  std::vector<MeasuredPoint> points_;
+  FileNames names_;
+  Settings settings_;
+  double window_ = 0.0;
+  LibrarySignatures library_;
+  int status_ = kSignaturesDone;
+};
+
+}  // namespace dravolin

@@ -1,0 +1,314 @@
+// The signature program's whole run on files in memory: the records it
+// draws against the table's, the document, the ranking and the check on
+// standard output, and every way a run fails.
+#include "signatures/signatures_run.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "testing/fake_machine.h"
+#include "testing/library_image.h"
+#include "testing/positional_file.h"
+
+namespace dravolin {
+namespace {
+
+std::string SampleLibrary() {
+  std::ifstream in(DRAVOLIN_SOURCE_DIR "/examples/LIBRARY.DBF", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A level of the test libraries: everything the selection of the fixture's
+// configuration lets through, and the numbers of a signature.
+LibraryRecord Level(std::string_view main, std::string_view material, std::string_view energy,
+                    std::string_view sigma, std::string_view range = "",
+                    std::string_view peak = "", std::string_view peakTau = "") {
+  return MakeRecord({{1, "1"}, {2, main}, {6, material}, {7, "N"}, {14, energy}, {16, sigma},
+                     {20, range}, {21, peak}, {22, peakTau}, {27, "0"}, {29, "0"}});
+}
+
+struct SignaturesFixture {
+  MemoryDos dos;
+  std::ostringstream out;
+  std::ostringstream err;
+  std::map<int, std::string> config = {
+      {3, "T.LAY"}, {4, "LIB.DBF"}, {5, "OUT.TEX"}, {6, "3"},      {7, "N"},
+      {24, "0"},    {25, "ALL"},    {26, "0"},      {27, "255"},    {28, "255"},
+      {29, "0"},    {30, "0"},      {31, "65535"},  {32, "65535"},  {33, "0"},
+      {34, "300"},  {35, "0.01"},   {36, "N"},      {75, "2"},      {76, "36"},
+      {77, "35"},
+  };
+
+  int Run(std::vector<std::string> arguments) {
+    dos.files["DRAVOLIN.CON"] = PositionalFile(config, 77);
+    std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    SignaturesRun run(dos, out, err);
+    return run.Run(views);
+  }
+  std::string Document() { return dos.files["OUT.TEX"]; }
+
+  // The records the document draws, by their position in the library.
+  std::vector<int> DrawnRecords() {
+    std::vector<int> records;
+    const std::regex line("\n% [0-9]+: record ([0-9]+)\n");
+    const std::string document = Document();
+    for (std::sregex_iterator it(document.begin(), document.end(), line), end; it != end; ++it) {
+      records.push_back(std::stoi((*it)[1]));
+    }
+    return records;
+  }
+};
+
+// The table of the same configuration: the positions of the rows that
+// show a time constant.
+std::vector<int> TableRecords(const std::map<int, std::string>& config, const std::string& library) {
+  FakeMachine fake;
+  fake.dos.files["DRAVOLIN.CON"] = PositionalFile(config, 77);
+  fake.dos.files["T.LAY"] = PositionalFile({{3, "<|>"}, {13, "0"}, {14, "0"}}, 14);
+  fake.dos.files["LIB.DBF"] = library;
+  EXPECT_EQ(RunConversion(fake.machine), 0) << fake.diagnostics.str();
+  std::vector<int> records;
+  std::istringstream rows(fake.dos.files["OUT.TEX"]);
+  std::string row;
+  while (std::getline(rows, row)) {
+    const std::size_t bar = row.find('|');
+    // Plain text has no header row; the rows are "   5 | 7.67E-07".
+    if (bar == std::string::npos || row.find_first_of("0123456789") > bar) continue;
+    if (row.find_first_not_of(" \r", bar + 1) == std::string::npos) continue;  // no tau
+    records.push_back(std::stoi(row.substr(0, bar)));
+  }
+  return records;
+}
+
+TEST(SignaturesRunTest, DrawsTheRecordsTheTableShows) {
+  struct Case {
+    const char* what;
+    std::map<int, std::string> lines;
+  } cases[] = {
+      {"every record the treatments let through", {}},
+      {"GaAs", {{25, "GaAs"}}},
+      {"hole levels", {{26, "2"}}},
+      {"silicon electron levels", {{25, "si"}, {26, "1"}}},
+      {"no treatments of bit 1", {{33, "2"}}},
+      {"DLTFS only", {{29, "3"}}},
+      {"defect kinds 0 to 3", {{31, "15"}}},
+  };
+  const std::string library = SampleLibrary();
+  for (const Case& c : cases) {
+    SignaturesFixture run;
+    for (const auto& [line, text] : c.lines) run.config[line] = text;
+    run.dos.files["LIB.DBF"] = library;
+    // Over one range, so that records without one of their own are drawn too.
+    ASSERT_EQ(run.Run({"--range", "50:500"}), 0) << c.what << run.err.str();
+    const std::vector<int> table = TableRecords(run.config, library);
+    EXPECT_FALSE(table.empty()) << c.what;
+    EXPECT_EQ(run.DrawnRecords(), table) << c.what;
+  }
+}
+
+TEST(SignaturesRunTest, DocumentHoldsLinesMarksGuideAndKey) {
+  SignaturesFixture run;
+  run.dos.files["LIB.DBF"] = LibraryFile({
+      Level("1", "GaAs", "0.50", "1E-14", "200-300", "250.0", "1.0E-02"),
+      Level("2", "G_a&As%", "0.30", "1E-15"),  // no range: around its T-max
+      Level("3", "Si", "", "1E-15"),           // no energy: no line
+  });
+  ASSERT_EQ(run.Run({}), 0);
+  EXPECT_EQ(run.err.str(),
+            "dravolin-signatures: 1 of 3 selected records have no line: no valid energy, no "
+            "cross-section or no temperature range\n");
+  const std::string document = run.Document();
+  EXPECT_EQ(document.rfind("% Signature plot", 0), 0u);
+  EXPECT_NE(document.find("\\end{document}\n"), std::string::npos);
+  EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{1, 2}));
+  // One line each, labelled with its identifier at its low-temperature end.
+  EXPECT_NE(document.find("(axis cs:5,"), std::string::npos);  // 200 K
+  EXPECT_NE(document.find("node[pos=1, anchor=west, font=\\tiny, text=c0] {1-001}"),
+            std::string::npos);
+  EXPECT_NE(document.find("{2-001}"), std::string::npos);
+  // The library's texts escaped in the key.
+  EXPECT_NE(document.find("& G\\_a\\&As\\% &"), std::string::npos);
+  // The guide of the window from line 35, the T-max marks on it and the
+  // measured peak.
+  EXPECT_NE(document.find("{rate window 10\\,ms}"), std::string::npos);
+  EXPECT_NE(document.find("mark=o"), std::string::npos);
+  EXPECT_NE(document.find("mark=square*, mark size=1.8pt] coordinates {(4,625) [c0] }"),
+            std::string::npos);
+  EXPECT_EQ(document.find("measured points"), std::string::npos);
+}
+
+TEST(SignaturesRunTest, OptionsOverrideTheConfiguration) {
+  SignaturesFixture run;
+  run.dos.files["OTHER.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")});
+  ASSERT_EQ(run.Run({"--library", "OTHER.DBF", "--output", "PLOT.TEX", "--window", "0.5"}), 0)
+      << run.err.str();
+  EXPECT_EQ(run.dos.files.count("OUT.TEX"), 0u);
+  EXPECT_NE(run.dos.files["PLOT.TEX"].find("{rate window 500\\,ms}"), std::string::npos);
+
+  // No name anywhere: the default.
+  SignaturesFixture unnamed;
+  unnamed.config[5] = "";
+  unnamed.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")});
+  ASSERT_EQ(unnamed.Run({}), 0) << unnamed.err.str();
+  EXPECT_EQ(unnamed.dos.files.count("SIGNATURES.TEX"), 1u);
+}
+
+// Points measured on the first level's signature over 230 to 270 K.
+const char* const kPoints =
+    "T,tau\n"
+    "230,0.488\n240,0.157\n250,0.0549\n260,0.0208\n270,0.00843\n";
+
+TEST(SignaturesRunTest, PointsAreFittedRankedAndDrawn) {
+  SignaturesFixture run;
+  run.dos.files["LIB.DBF"] = LibraryFile({
+      Level("1", "Si", "0.50", "1E-15", "200-300"),
+      Level("2", "Si", "0.30", "1E-15", "200-300"),
+      Level("3", "Si", "0.52", "3E-15", "200-300"),
+      Level("4", "Si", "0.50", "1E-15", "100-150"),  // its range misses the points
+  });
+  run.dos.files["P.CSV"] = kPoints;
+  ASSERT_EQ(run.Run({"--points", "P.CSV"}), 0) << run.err.str();
+  std::istringstream out(run.out.str());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u) << run.out.str();
+  EXPECT_EQ(lines[0].rfind("fit: E = 0.5", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("cm2 for the masses of Si, electrons, from 5 points"), std::string::npos);
+  EXPECT_EQ(lines[1], "rank  identifier  material     E (eV)  sigma (cm2)  RMS ln tau  points");
+  EXPECT_EQ(lines[2].substr(0, 37), "   1  1-001       Si        n   0.500");
+  EXPECT_EQ(lines[3].substr(0, 17), "   2  3-001      ");
+  EXPECT_EQ(lines[4].substr(0, 17), "   3  2-001      ");
+  EXPECT_EQ(run.err.str(),
+            "dravolin-signatures: 1 of 4 records are not ranked: their temperature ranges do not "
+            "hold every measured temperature\n");
+  const std::string document = run.Document();
+  EXPECT_NE(document.find("\\addplot[measured] coordinates {(4.34783,"), std::string::npos);
+  EXPECT_NE(document.find("\\addplot[fit]"), std::string::npos);
+  EXPECT_NE(document.find("measured points, fit: $E = 0.5"), std::string::npos);
+  // The key in the order of the ranking; the unranked record after it.
+  EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{1, 3, 2, 4}));
+}
+
+TEST(SignaturesRunTest, CheckListsThePeaksOffTheirSignature) {
+  SignaturesFixture run;
+  run.dos.files["LIB.DBF"] = LibraryFile({
+      Level("1", "Si", "0.50", "1E-15", "", "268.2", "1.0E-02"),  // agrees
+      Level("2", "Si", "0.50", "1E-15", "", "288.2", "1.0E-02"),  // 20 K off
+      Level("3", "Si", "0.50", "1E-15", "", "271.2", "1.0E-02"),  // 3 K off
+      Level("4", "Si", "0.50", "1E-15"),                          // no peak
+  });
+  ASSERT_EQ(run.Run({"--check"}), 0) << run.err.str();
+  EXPECT_EQ(run.out.str(),
+            "identifier  material  measured (K)  computed (K)  difference (K)\n"
+            "2-001       Si               288.2         268.2           -20.0\n"
+            "1 of 3 records with a measured peak are more than 5 K off their computed T-max\n");
+  EXPECT_EQ(run.dos.files.count("OUT.TEX"), 0u);
+
+  SignaturesFixture tight;
+  tight.dos.files["LIB.DBF"] = run.dos.files["LIB.DBF"];
+  ASSERT_EQ(tight.Run({"--check", "--tol", "2"}), 0);
+  EXPECT_NE(tight.out.str().find("3-001       Si               271.2         268.2            -3.0\n"
+                                 "2 of 3 records"),
+            std::string::npos)
+      << tight.out.str();
+}
+
+TEST(SignaturesRunTest, AtMostAThousandLinesAndTheBestRankedKept) {
+  std::vector<LibraryRecord> records(kMaxPlotLines + 4, Level("1", "Si", "0.30", "1E-15", "200-300"));
+  records.push_back(Level("9", "Si", "0.50", "1E-15", "200-300"));
+  const std::string library = LibraryFile(records);
+
+  SignaturesFixture plain;
+  plain.dos.files["LIB.DBF"] = library;
+  ASSERT_EQ(plain.Run({}), 0);
+  EXPECT_EQ(plain.err.str(),
+            "dravolin-signatures: 5 of 1005 lines are left out: a plot holds at most 1000 (the "
+            "first in the library are drawn)\n");
+  const std::vector<int> drawn = plain.DrawnRecords();
+  ASSERT_EQ(drawn.size(), kMaxPlotLines);
+  EXPECT_EQ(drawn.back(), 1000);
+
+  SignaturesFixture ranked;
+  ranked.dos.files["LIB.DBF"] = library;
+  ranked.dos.files["P.CSV"] = kPoints;
+  ASSERT_EQ(ranked.Run({"--points", "P.CSV"}), 0);
+  EXPECT_NE(ranked.err.str().find("5 of 1005 lines are left out: a plot holds at most 1000 (the "
+                                  "best-ranked are drawn)"),
+            std::string::npos);
+  ASSERT_EQ(ranked.DrawnRecords().size(), kMaxPlotLines);
+  EXPECT_EQ(ranked.DrawnRecords().front(), 1005);
+}
+
+TEST(SignaturesRunTest, FailuresSayWhatAndWriteNoDocument) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string points;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"bad usage", {"--points"}, "", 2,
+       "option '--points' needs a value (see dravolin-signatures --help)"},
+      {"malformed point", {"--points", "P.CSV"}, "T,tau\n300,0.01\n310,x\n", 1,
+       "points file 'P.CSV' line 3: 'x' is not a number"},
+      {"missing points", {"--points", "NONE.CSV"}, "", 1,
+       "cannot open points file 'NONE.CSV': file not found"},
+      {"missing configuration", {"--config", "NONE.CON"}, "", 1,
+       "cannot open configuration file 'NONE.CON': file not found"},
+      {"missing library", {"--library", "NONE.DBF"}, "", 1,
+       "cannot open library file 'NONE.DBF': file not found"},
+      {"output over the library", {"--output", "LIB.DBF"}, "", 1,
+       "output file 'LIB.DBF' is the library of this run; it was not overwritten"},
+      {"output over the points", {"--output", "P.CSV", "--points", "P.CSV"}, kPoints, 1,
+       "output file 'P.CSV' is the points file of this run; it was not overwritten"},
+  };
+  for (const Case& c : cases) {
+    SignaturesFixture run;
+    const std::string library = LibraryFile({Level("1", "Si", "0.50", "1E-15")});
+    run.dos.files["LIB.DBF"] = library;
+    if (!c.points.empty()) run.dos.files["P.CSV"] = c.points;
+    EXPECT_EQ(run.Run(c.arguments), c.status) << c.what;
+    EXPECT_EQ(run.err.str(), "dravolin-signatures: " + c.message + "\n") << c.what;
+    EXPECT_EQ(run.dos.files.count("OUT.TEX"), 0u) << c.what;
+    EXPECT_EQ(run.dos.files["LIB.DBF"], library) << c.what;
+    EXPECT_EQ(run.out.str(), "") << c.what;
+  }
+}
+
+TEST(SignaturesRunTest, FullDiskAndShortLibraryFail) {
+  SignaturesFixture full;
+  full.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")});
+  full.dos.diskSpace = 100;
+  EXPECT_EQ(full.Run({}), 1);
+  EXPECT_EQ(full.err.str(),
+            "dravolin-signatures: cannot write output file 'OUT.TEX': " + ErrorCodeText(29) + "\n");
+
+  SignaturesFixture shortLibrary;
+  shortLibrary.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")}, 3);
+  EXPECT_EQ(shortLibrary.Run({}), 1);
+  EXPECT_EQ(shortLibrary.err.str(),
+            "dravolin-signatures: library file 'LIB.DBF' ends after 1 of 3 records\n");
+  EXPECT_EQ(shortLibrary.DrawnRecords(), (std::vector<int>{1}));
+}
+
+TEST(SignaturesRunTest, HelpAndVersionOpenNoFile) {
+  SignaturesFixture help;
+  EXPECT_EQ(help.Run({"--help"}), 0);
+  EXPECT_EQ(help.out.str().rfind("Usage: dravolin-signatures [OPTION]...\n", 0), 0u);
+  EXPECT_TRUE(help.dos.log.empty());
+  SignaturesFixture version;
+  EXPECT_EQ(version.Run({"--version"}), 0);
+  EXPECT_EQ(version.out.str(), "dravolin-signatures 1.0\n");
+  EXPECT_TRUE(version.dos.log.empty());
+}
+
+}  // namespace
+}  // namespace dravolin
