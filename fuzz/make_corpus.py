@@ -2,7 +2,8 @@
 """Builds the seed corpora of the fuzz targets (fuzz/corpus/<target>/) from
 the examples and the test data. Seeds are small: libraries are cut to a few
 records. Run from anywhere; needs the built make_library for the test data's
-small library (default: build/tools/make_library)."""
+small library (default: build/tools/make_library). Inputs added to a
+corpus by hand, such as regression cases, are kept."""
 import hashlib
 import os
 import struct
@@ -69,6 +70,16 @@ def main():
         part = cut_library(library, 6)
         assert b"\xff" not in named + layout + part
         seed("run_fuzzer", stem, named + b"\xff" + layout + b"\xff" + part)
+        if folder == "examples":
+            # The same run with one call failing (the fault byte picks from the
+            # target's list, then the call number): lines are read a byte a
+            # call, so these meet a read of the configuration, of the layout,
+            # of the library's descriptors and a write of the table.
+            start = len(named) + len(layout)
+            for fault, call in [(5, len(named) // 2), (6, len(named) + len(layout) // 2),
+                                (1, start + 20), (7, start + 60)]:
+                seed("run_fuzzer", f"{stem}_fault{fault}_{call}",
+                     named + b"\xff" + layout + b"\xff" + part + b"\xff" + bytes([fault]) + struct.pack("<H", call))
 
     for name, library in [("example", example), ("small", small)]:
         seed("library_header_fuzzer", name, cut_library(library, 1))

@@ -1,32 +1,50 @@
-// Fuzzes the whole run: the input is split into a configuration file, a
-// layout file and a library, and the conversion runs on a machine of fakes.
-// Nothing an input holds may crash the program or stop it.
+// Fuzzes the whole run: the input is split at 0xFF bytes into a
+// configuration file, a layout file and a library, and the conversion runs
+// on a machine of fakes. A fourth part, when there is one, makes one DOS
+// call fail: a byte that chooses the fault, then two of the call number.
+// Nothing an input holds may crash the program or stop it; the run ends
+// with status 0 and nothing said, or status 1 and message lines.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "driver/run.h"
+#include "fuzz_input.h"
 #include "testing/fake_machine.h"
 
 namespace {
 
-// The next part of the input, up to a separator byte 0xFF or the end.
-std::string_view NextPart(std::string_view& input) {
-  std::size_t end = input.find('\xFF');
-  std::string_view part = input.substr(0, end);
-  input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
-  return part;
-}
+using dravolin::MemoryDos;
+
+// The faults of the file-fault walk: DOS errors, device faults, a short write.
+constexpr MemoryDos::CallFault kFaults[] = {
+    {0, MemoryDos::CallFault::kError, 2},     {0, MemoryDos::CallFault::kError, 5},
+    {0, MemoryDos::CallFault::kCritical, 0},  {0, MemoryDos::CallFault::kCritical, 2},
+    {0, MemoryDos::CallFault::kCritical, 10}, {0, MemoryDos::CallFault::kCritical, 11},
+    {0, MemoryDos::CallFault::kCritical, 12}, {0, MemoryDos::CallFault::kShortTransfer, 0},
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view input(reinterpret_cast<const char*>(data), size);
-  dravolin::FakeMachine fake;
-  fake.dos.files["DRAVOLIN.CON"] = std::string(NextPart(input));
-  fake.dos.files["T.LAY"] = std::string(NextPart(input));
-  fake.dos.files["LIB.DBF"] = std::string(NextPart(input));
-  dravolin::RunConversion(fake.machine);
+  using namespace dravolin;
+  FuzzInput input(data, size);
+  FakeMachine fake;
+  fake.dos.logCalls = false;
+  fake.dos.files["DRAVOLIN.CON"] = std::string(input.Part());
+  fake.dos.files["T.LAY"] = std::string(input.Part());
+  fake.dos.files["LIB.DBF"] = std::string(input.Part());
+  if (!input.Rest().empty()) {
+    MemoryDos::CallFault fault = kFaults[input.Byte() % std::size(kFaults)];
+    fault.call = 1 + input.Word();
+    fake.dos.faultOnCall = fault;
+  }
+  const int status = RunConversion(fake.machine);
+
+  const std::string said = fake.diagnostics.str();
+  FUZZ_CHECK(status == 0 || status == 1);
+  FUZZ_CHECK((status == 0) == said.empty());
+  FUZZ_CHECK(said.empty() || (said.starts_with("dravolin: ") && said.ends_with('\n')));
   return 0;
 }
