@@ -56,6 +56,7 @@ const std::vector<std::string> kInstalled = {
     "usr/share/doc/dravolin/examples/library.csv",
     "usr/share/man/man1/dravolin-csv2dbf.1.gz",
     "usr/share/man/man1/dravolin-dbf2csv.1.gz",
+    "usr/share/man/man1/dravolin-signatures.1.gz",
     "usr/share/man/man1/dravolin.1.gz",
 };
 
@@ -124,7 +125,7 @@ TEST_F(Installed, ManualPagesPassTheLinter) {
   } else {
     GTEST_SKIP() << "neither mandoc nor groff is installed (Debian: mandoc)";
   }
-  for (std::string page : {"dravolin.1", "dravolin-csv2dbf.1"}) {
+  for (std::string page : {"dravolin.1", "dravolin-csv2dbf.1", "dravolin-signatures.1"}) {
     SCOPED_TRACE(page);
     ProgramResult unpacked =
         RunProgram("gzip", {"-dc", Path("usr/share/man/man1/" + page + ".gz")}, root_.path());
