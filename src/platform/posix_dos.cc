@@ -264,7 +264,9 @@ DosResult PosixDos::Write(std::uint16_t handle, const char* buffer, std::uint16_
     if (outcome.diskFull) return DosResult{false, 0};
     if (!outcome.complete) return Fail(outcome.errorNumber, true, criticalError);
   }
-  if (n < kBufferSize) {
+  // A write smaller than the buffer joins it (with a buffer above 64 KiB,
+  // every write does); a larger one goes straight to the file.
+  if (std::size_t{n} < kBufferSize) {
     file.pending.insert(file.pending.end(), buffer, buffer + n);
     return DosResult{false, n};
   }
