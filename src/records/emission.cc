@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "errors/error_reports.h"
 #include "records/library_record.h"
@@ -155,6 +156,10 @@ double CrossingEstimate(double A, double L) {
 // to a grid point.
 constexpr double kModelMargin = 1.0E-7;
 
+// What the estimate gives where it cannot be shown to give the scan's
+// double; the scan never gives it.
+constexpr double kNoEstimate = std::numeric_limits<double>::quiet_NaN();
+
 // One search's test of grid points: does the scan pass over the point,
 // because its time constant is not computed or not yet below the window
 // (the coarse test) or at or below it (the fine test)?
@@ -270,8 +275,8 @@ double Emission::EmissionTime(double T, double E, double sigma) const {
 }
 
 double Emission::PeakTemperature(double window, double E, double sigma) const {
-  if (const std::optional<double> T = EstimatedPeakTemperature(window, E, sigma)) return *T;
-  return ScanPeakTemperature(window, E, sigma);
+  const double T = EstimateOrNaN(window, E, sigma);
+  return std::isnan(T) ? ScanPeakTemperature(window, E, sigma) : T;
 }
 
 // Why the estimate gives the scan's double. Within the bounds checked below,
@@ -295,14 +300,20 @@ double Emission::PeakTemperature(double window, double E, double sigma) const {
 // at or below tiny at every later point too, and the scan runs off the grid.
 std::optional<double> Emission::EstimatedPeakTemperature(double window, double E,
                                                          double sigma) const {
+  const double T = EstimateOrNaN(window, E, sigma);
+  if (std::isnan(T)) return std::nullopt;
+  return T;
+}
+
+double Emission::EstimateOrNaN(double window, double E, double sigma) const {
   if (window < tiny) return 0.0;
-  if (parameters.temperatureExponent != 2.0) return std::nullopt;
+  if (parameters.temperatureExponent != 2.0) return kNoEstimate;
   const double P = MassDependentFactor(parameters.carrier);
   const double A = E / k;
   const auto within = [](double x, double bound) { return x >= 1.0 / bound && x <= bound; };
   if (!(window <= 1.0E100 && E >= 0.0 && std::isfinite(A) && within(sigma, 1.0E150) &&
         within(P, 1.0E150) && within(sigma * P, 1.0E200))) {
-    return std::nullopt;
+    return kNoEstimate;
   }
   const double lnSigmaP = std::log(sigma * P);
   const double lnWindow = LogOfWindow(window);
@@ -329,7 +340,7 @@ std::optional<double> Emission::EstimatedPeakTemperature(double window, double E
                                });
   if (j == row.count) {
     if (row.reachesEnd) return 0.0;
-    return std::nullopt;
+    return kNoEstimate;
   }
   if (!test.AboveTiny()) return 0.0;
   return row.points[j];

@@ -128,6 +128,9 @@ class Emission {
     bool known = false;
   };
   double LogOfWindow(double window) const;
+  // EstimatedPeakTemperature with NaN for nothing, which costs less to hand
+  // back than an empty optional.
+  double EstimateOrNaN(double window, double E, double sigma) const;
 
   ErrorReports& reports_;
   mutable std::array<MassFactor, 2> massFactors_{};
