@@ -2,6 +2,8 @@
 // computed columns.
 #include "driver/cell_text.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -45,12 +47,32 @@ std::uint64_t EightAt(const char* p) {
   std::memcpy(&word, p, sizeof word);
   return word;
 }
-constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 
-// The text without the characters of code 32 or less at its end.
+// The position, 0 to 7 from the first, of the last of eight characters
+// that is above a blank (code 33 or more), or -1 when there is none.
+int LastAboveBlank(std::uint64_t word) {
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  // A character below 128 passes 127 when 95 is added exactly when it is
+  // above 32; one of 128 or more has the high bit already.
+  const std::uint64_t above = ((((word & kLow) + 0x5F5F5F5F5F5F5F5FULL) | word) & kHigh);
+  if (above == 0) return -1;
+  if constexpr (std::endian::native == std::endian::little) {
+    return (63 - std::countl_zero(above)) / 8;
+  } else {
+    return 7 - std::countr_zero(above) / 8;
+  }
+}
+
+// The text without the characters of code 32 or less at its end, looked at
+// eight at a time from the end.
 std::string_view TrimmedRight(std::string_view cell) {
   std::size_t kept = cell.size();
-  while (kept >= 8 && EightAt(cell.data() + kept - 8) == kEightBlanks) kept -= 8;
+  while (kept >= 8) {
+    const int last = LastAboveBlank(EightAt(cell.data() + kept - 8));
+    if (last >= 0) return cell.substr(0, kept - 8 + static_cast<std::size_t>(last) + 1);
+    kept -= 8;
+  }
   while (kept > 0 && static_cast<unsigned char>(cell[kept - 1]) <= 32) --kept;
   return cell.substr(0, kept);
 }

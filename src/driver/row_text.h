@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -20,8 +21,24 @@ class RowText {
 
   void Append(std::string_view text) {
     char* end = Room(text.size());
-    if (!text.empty()) std::memcpy(end, text.data(), text.size());
+    CopyText(end, text.data(), text.size());
     size_ += text.size();
+  }
+
+  // n characters from `from` to `to`; most texts of a row are short, and a
+  // short one is moved in two words without a call.
+  static void CopyText(char* to, const char* from, std::size_t n) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      CopyTwo<std::uint64_t>(to, from, n);
+    } else if (n >= 4) {
+      CopyTwo<std::uint32_t>(to, from, n);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
   }
   void Append(char ch) { *Room(1) = ch; ++size_; }
 
@@ -34,6 +51,18 @@ class RowText {
   void Added(std::size_t n) { size_ += n; }
 
  private:
+  // The first and the last sizeof(Word) characters, which overlap when n is
+  // below twice that; n is at least sizeof(Word).
+  template <typename Word>
+  static void CopyTwo(char* to, const char* from, std::size_t n) {
+    Word first;
+    Word last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + n - sizeof last, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + n - sizeof last, &last, sizeof last);
+  }
+
   void Grow(std::size_t n);
 
   std::unique_ptr<char[]> chars_;

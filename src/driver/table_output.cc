@@ -60,6 +60,23 @@ bool AnySpecial(const char* p) {
   return (halves[0] | halves[1]) != 0;
 }
 
+// Whether any of the n characters (fewer than sixteen) at p has a
+// replacement: looked at as overlapping halves, without a branch per
+// character.
+bool AnySpecialIn(const char* p, std::size_t n) {
+  const auto special = [p](std::size_t i) { return kSpecial[static_cast<unsigned char>(p[i])]; };
+  if (n >= 8) {
+    bool any = false;
+    for (std::size_t k = 0; k < 8; ++k) any |= special(k) | special(n - 8 + k);
+    return any;
+  }
+  if (n >= 4) {
+    return special(0) | special(1) | special(2) | special(3) | special(n - 4) | special(n - 3) |
+           special(n - 2) | special(n - 1);
+  }
+  return n > 0 && (special(0) | special(n / 2) | special(n - 1));
+}
+
 }  // namespace
 
 void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out) {
@@ -75,16 +92,8 @@ void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out
   const char* in = text.data();
   std::size_t i = 0;
   if (n < 16) {
-    // Copied and looked at in one pass; the copy is taken back when
-    // something needs escaping.
-    char* const room = out.Room(n * kLongestReplacement);
-    bool any = false;
-    for (std::size_t k = 0; k < n; ++k) {
-      room[k] = in[k];
-      any |= kSpecial[static_cast<unsigned char>(in[k])];
-    }
-    if (!any) {
-      out.Added(n);
+    if (!AnySpecialIn(in, n)) {
+      out.Append(text);
       return;
     }
   } else {
@@ -92,6 +101,12 @@ void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out
     while (n - i >= 16 && !AnySpecial(in + i)) {
       std::memcpy(room + i, in + i, 16);
       i += 16;
+    }
+    // Fewer than sixteen left: the last sixteen, which overlap those
+    // already copied.
+    if (i < n && n - i < 16 && !AnySpecial(in + n - 16)) {
+      std::memcpy(room + n - 16, in + n - 16, 16);
+      i = n;
     }
     if (i == n) {
       out.Added(n);

@@ -222,5 +222,39 @@ TEST(EscapeTeXTest, InsertionsDropTheEndOfAFullText) {
   EXPECT_EQ(EscapedIn<4>("^abc"), "$\\up");
 }
 
+TEST(AppendEscapedTest, EveryLengthAndEveryPlaceOfTheSpecials) {
+  // The replacements one character at a time, as the rule says.
+  const auto byRule = [](const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+      switch (ch) {
+        case '"': out += '\''; break;
+        case '$': case '%': case '&': case '_': out += '\\'; out += ch; break;
+        case '<': out += "$<$"; break;
+        case '>': out += "$>$"; break;
+        case '|': out += "$|$"; break;
+        case '^': out += "$\\uparrow$"; break;
+        default: out += ch;
+      }
+    }
+    return out;
+  };
+  for (std::size_t n = 0; n <= 50; ++n) {
+    for (std::size_t p = 0; p <= n; ++p) {
+      std::string text;
+      for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+      if (p < n) text[p] = "^%<\"_|&>$"[p % 9];
+      if (n > 0) text[(p * 7 + 3) % n] = p % 2 == 0 ? ' ' : '#';
+      for (std::uint16_t mode : {1, 2}) {
+        RowText row;
+        row.Append("before|");
+        AppendEscaped(mode, text, row);
+        EXPECT_EQ(row.view(), "before|" + (mode == 1 ? byRule(text) : text))
+            << "length " << n << ", special at " << p << ", mode " << mode;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravolin

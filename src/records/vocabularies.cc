@@ -12,9 +12,19 @@ namespace {
 
 // The word of code `code` in a vocabulary that lists codes 0 to N-1; codes
 // beyond it, letters and signs included, are unknown to every vocabulary.
-template <std::size_t N>
-std::string_view Word(const std::array<std::string_view, N>& words, std::uint16_t code) {
-  return code < N ? words[code] : std::string_view("?");
+// A vocabulary as the texts of the field its words go into, "?" last: one
+// copy of a text per word, made once.
+template <std::size_t Capacity, std::size_t N>
+constexpr std::array<Text<Capacity>, N + 1> WordTexts(const std::array<std::string_view, N>& words) {
+  std::array<Text<Capacity>, N + 1> texts{};
+  for (std::size_t i = 0; i < N; ++i) texts[i] = Text<Capacity>(words[i]);
+  texts[N] = Text<Capacity>("?");
+  return texts;
+}
+
+template <std::size_t Capacity, std::size_t M>
+const Text<Capacity>& WordText(const std::array<Text<Capacity>, M>& texts, std::uint16_t code) {
+  return texts[code < M - 1 ? code : M - 1];
 }
 
 constexpr std::array<std::string_view, 4> kObservationWords = {"?", "normal", "both", "p+n inv"};
@@ -32,6 +42,13 @@ constexpr std::array<std::string_view, 10> kDefectKindWords = {
 // Bits 1 and 4 never got a word of their own.
 constexpr std::array<std::string_view, 10> kTreatmentWords = {
     "unstab", "?", "heat", "RTA", "?", "meta_R", "irrad", "H_pass", "stress", "native"};
+
+constexpr auto kObservationTexts = WordTexts<9>(kObservationWords);
+constexpr auto kStatusTexts = WordTexts<9>(kStatusWords);
+constexpr auto kRelationTexts = WordTexts<8>(kRelationWords);
+constexpr auto kTechniqueTexts = WordTexts<9>(kTechniqueWords);
+constexpr auto kMethodTexts = WordTexts<9>(kMethodWords);
+constexpr auto kDefectKindTexts = WordTexts<7>(kDefectKindWords);
 
 std::string_view CarrierLetter(std::uint16_t carrier) {
   if (carrier == 1) return "n";
@@ -55,22 +72,25 @@ void IdentifierText(const FieldTexts& fields, std::span<char> out) {
 
 void MakeDefectText(const DefectRecord& rec, DefectText& txt) {
   txt.carrierLetter = Text<1>(CarrierLetter(rec.carrier));
-  txt.observationWord = Text<9>(Word(kObservationWords, rec.observation));
-  txt.statusWord = Text<9>(Word(kStatusWords, rec.status));
-  txt.relationWord = Text<8>(Word(kRelationWords, rec.relation));
-  txt.techniqueWord = Text<9>(Word(kTechniqueWords, rec.technique));
-  txt.methodWord = Text<9>(Word(kMethodWords, rec.method));
-  txt.defectKindWord = Text<7>(Word(kDefectKindWords, rec.defectKind));
+  txt.observationWord = WordText(kObservationTexts, rec.observation);
+  txt.statusWord = WordText(kStatusTexts, rec.status);
+  txt.relationWord = WordText(kRelationTexts, rec.relation);
+  txt.techniqueWord = WordText(kTechniqueTexts, rec.technique);
+  txt.methodWord = WordText(kMethodTexts, rec.method);
+  txt.defectKindWord = WordText(kDefectKindTexts, rec.defectKind);
 
-  // Each step is cut to the list's capacity, so cutting the whole list once
-  // at the end gives the same text.
-  txt.treatmentList = Text<46>();
+  // The words joined by commas; what does not fit the list is cut off.
+  constexpr std::size_t kListLength = 46;
+  char list[kListLength];
+  std::size_t length = 0;
   for (std::size_t i = 0; i < rec.treatments.size(); ++i) {
     if (!rec.treatments[i]) continue;
-    if (!txt.treatmentList.empty()) Append(",", txt.treatmentList);
-    Append(kTreatmentWords[i], txt.treatmentList);
+    if (length > 0 && length < kListLength) list[length++] = ',';
+    for (char ch : kTreatmentWords[i]) {
+      if (length < kListLength) list[length++] = ch;
+    }
   }
-  if (txt.treatmentList.empty()) txt.treatmentList = Text<46>(" ");
+  txt.treatmentList = length > 0 ? Text<46>(std::string_view(list, length)) : Text<46>(" ");
 
   bool ok = false;
   txt.levelEnergyText = Text<5>();
