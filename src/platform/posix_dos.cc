@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -32,10 +31,6 @@ constexpr std::int16_t kDriveNotReady = 2;
 constexpr std::int16_t kWriteFault = 10;
 constexpr std::int16_t kReadFault = 11;
 
-// Big enough that a run of 512-byte records or short lines costs few system
-// calls: the block size the system's own copying tools use.
-constexpr std::size_t kBufferSize = 131072;
-
 // The errors of a write that mean the medium has no room for more bytes.
 bool IsFull(int errorNumber) {
   return errorNumber == ENOSPC || errorNumber == EFBIG || errorNumber == EDQUOT;
@@ -53,10 +48,34 @@ bool ParentMissing(const std::string& path) {
 }  // namespace
 
 PosixDos::~PosixDos() {
-  for (auto& [handle, file] : handles_) {
-    Flush(file);
-    close(file.fd);
+  for (auto& [handle, open] : handles_) {
+    open.buffers.Flush(open.file);
+    close(open.file.fd);
   }
+}
+
+long long PosixDos::File::ReadSome(char* buffer, std::size_t n) {
+  ssize_t got = read(fd, buffer, n);
+  if (got < 0) errorNumber = errno;
+  return got;
+}
+
+long long PosixDos::File::WriteSome(const char* buffer, std::size_t n) {
+  ssize_t written = write(fd, buffer, n);
+  if (written >= 0) return written;
+  if (IsFull(errno)) return 0;
+  errorNumber = errno;
+  return -1;
+}
+
+void PosixDos::File::MoveBack(std::size_t n) { lseek(fd, -static_cast<off_t>(n), SEEK_CUR); }
+
+DosResult PosixDos::Incomplete(Transfer outcome, const File& file, std::int16_t& criticalError) {
+  if (outcome == Transfer::kMediumFull) {
+    lastErrorText_ = std::strerror(ENOSPC);
+    return DosResult{true, kShortWrite};
+  }
+  return Fail(file.errorNumber, outcome == Transfer::kWriteFailed, criticalError);
 }
 
 DosResult PosixDos::Fail(int errorNumber, bool writing, std::int16_t& criticalError,
@@ -108,10 +127,10 @@ std::uint16_t PosixDos::FreeHandle() const {
 
 DosResult PosixDos::Register(int fd, bool canRead, bool canWrite) {
   std::uint16_t handle = FreeHandle();
-  OpenHandle& file = handles_[handle];
-  file.fd = fd;
-  file.canRead = canRead;
-  file.canWrite = canWrite;
+  OpenHandle& open = handles_[handle];
+  open.file.fd = fd;
+  open.canRead = canRead;
+  open.canWrite = canWrite;
   return DosResult{false, handle};
 }
 
@@ -147,45 +166,16 @@ DosResult PosixDos::Create(const char* name, std::int16_t& criticalError) {
   return Register(fd, true, true);
 }
 
-PosixDos::FlushOutcome PosixDos::Flush(OpenHandle& file) {
-  FlushOutcome outcome;
-  std::size_t done = 0;
-  while (done < file.pending.size()) {
-    ssize_t written = write(file.fd, file.pending.data() + done, file.pending.size() - done);
-    if (written <= 0) {
-      outcome.complete = false;
-      if (written == 0 || IsFull(errno)) {
-        outcome.diskFull = true;
-        lastErrorText_ = std::strerror(ENOSPC);
-      } else {
-        outcome.errorNumber = errno;
-      }
-      break;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  // Bytes the system refused are gone: DOS would not write them later either.
-  file.pending.clear();
-  return outcome;
-}
-
-void PosixDos::DropReadAhead(OpenHandle& file) {
-  std::size_t unread = file.readEnd - file.readPosition;
-  if (unread > 0) lseek(file.fd, -static_cast<off_t>(unread), SEEK_CUR);
-  file.readPosition = file.readEnd = 0;
-}
-
 DosResult PosixDos::Close(std::uint16_t handle, std::int16_t& criticalError) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Fail(EBADF, false, criticalError);
-  OpenHandle file = std::move(it->second);
+  OpenHandle open = std::move(it->second);
   handles_.erase(it);
-  bool wrote = !file.pending.empty();
-  FlushOutcome outcome = Flush(file);
-  int closed = close(file.fd);
+  bool wrote = open.buffers.Pending();
+  Transfer flushed = open.buffers.Flush(open.file);
+  int closed = close(open.file.fd);
   int closeError = errno;
-  if (outcome.diskFull) return DosResult{true, kShortWrite};
-  if (!outcome.complete) return Fail(outcome.errorNumber, true, criticalError);
+  if (flushed != Transfer::kComplete) return Incomplete(flushed, open.file, criticalError);
   if (closed != 0 && closeError != EINTR) {
     if (IsFull(closeError)) {
       lastErrorText_ = std::strerror(closeError);
@@ -200,13 +190,12 @@ DosResult PosixDos::Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t
                          std::int16_t& criticalError) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Fail(EBADF, false, criticalError);
-  OpenHandle& file = it->second;
-  FlushOutcome outcome = Flush(file);
-  if (outcome.diskFull) return DosResult{true, kShortWrite};
-  if (!outcome.complete) return Fail(outcome.errorNumber, true, criticalError);
-  file.readPosition = file.readEnd = 0;
+  OpenHandle& open = it->second;
+  Transfer flushed = open.buffers.Flush(open.file);
+  if (flushed != Transfer::kComplete) return Incomplete(flushed, open.file, criticalError);
+  open.buffers.ForgetReadAhead();
   off_t position = static_cast<off_t>(high) * 65536 + low;
-  if (lseek(file.fd, position, SEEK_SET) < 0) return Fail(errno, false, criticalError);
+  if (lseek(open.file.fd, position, SEEK_SET) < 0) return Fail(errno, false, criticalError);
   return DosResult{false, low};
 }
 
@@ -214,40 +203,12 @@ DosResult PosixDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
                          std::int16_t& criticalError) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Fail(EBADF, false, criticalError);
-  OpenHandle& file = it->second;
+  OpenHandle& open = it->second;
   // DOS refuses a transfer the access mode does not allow.
-  if (!file.canRead) return Fail(EACCES, false, criticalError);
-  if (!file.pending.empty()) {
-    FlushOutcome outcome = Flush(file);
-    if (!outcome.complete) {
-      return outcome.diskFull ? DosResult{true, kShortWrite}
-                              : Fail(outcome.errorNumber, true, criticalError);
-    }
-  }
+  if (!open.canRead) return Fail(EACCES, false, criticalError);
   std::size_t moved = 0;
-  while (moved < n) {
-    if (file.readPosition < file.readEnd) {
-      std::size_t take = std::min<std::size_t>(n - moved, file.readEnd - file.readPosition);
-      std::memcpy(buffer + moved, file.readBuffer.data() + file.readPosition, take);
-      file.readPosition += take;
-      moved += take;
-      continue;
-    }
-    // A request as big as the buffer goes straight to the caller's array.
-    bool direct = n - moved >= kBufferSize;
-    if (!direct && file.readBuffer.empty()) file.readBuffer.resize(kBufferSize);
-    char* target = direct ? buffer + moved : file.readBuffer.data();
-    std::size_t wanted = direct ? n - moved : kBufferSize;
-    ssize_t got = read(file.fd, target, wanted);
-    if (got < 0) return Fail(errno, false, criticalError);
-    if (got == 0) break;
-    if (direct) {
-      moved += static_cast<std::size_t>(got);
-    } else {
-      file.readPosition = 0;
-      file.readEnd = static_cast<std::size_t>(got);
-    }
-  }
+  Transfer outcome = open.buffers.Read(open.file, buffer, n, moved);
+  if (outcome != Transfer::kComplete) return Incomplete(outcome, open.file, criticalError);
   return DosResult{false, static_cast<std::uint16_t>(moved)};
 }
 
@@ -255,31 +216,12 @@ DosResult PosixDos::Write(std::uint16_t handle, const char* buffer, std::uint16_
                           std::int16_t& criticalError) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Fail(EBADF, true, criticalError);
-  OpenHandle& file = it->second;
-  if (!file.canWrite) return Fail(EACCES, true, criticalError);
-  DropReadAhead(file);
-  if (file.pending.size() + n > kBufferSize) {
-    FlushOutcome outcome = Flush(file);
-    // Earlier bytes were lost; this call's bytes are not written after them.
-    if (outcome.diskFull) return DosResult{false, 0};
-    if (!outcome.complete) return Fail(outcome.errorNumber, true, criticalError);
-  }
-  // A write smaller than the buffer joins it (with a buffer above 64 KiB,
-  // every write does); a larger one goes straight to the file.
-  if (std::size_t{n} < kBufferSize) {
-    file.pending.insert(file.pending.end(), buffer, buffer + n);
-    return DosResult{false, n};
-  }
+  OpenHandle& open = it->second;
+  if (!open.canWrite) return Fail(EACCES, true, criticalError);
   std::size_t moved = 0;
-  while (moved < n) {
-    ssize_t written = write(file.fd, buffer + moved, n - moved);
-    if (written < 0 && !IsFull(errno)) return Fail(errno, true, criticalError);
-    if (written <= 0) {
-      lastErrorText_ = std::strerror(ENOSPC);
-      break;
-    }
-    moved += static_cast<std::size_t>(written);
-  }
+  Transfer outcome = open.buffers.Write(open.file, buffer, n, moved);
+  if (outcome == Transfer::kMediumFull) lastErrorText_ = std::strerror(ENOSPC);
+  if (outcome == Transfer::kWriteFailed) return Fail(open.file.errorNumber, true, criticalError);
   return DosResult{false, static_cast<std::uint16_t>(moved)};
 }
 

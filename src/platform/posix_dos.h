@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/dos.h"
+#include "platform/file_buffers.h"
 
 namespace dravolin {
 
@@ -46,30 +46,30 @@ class PosixDos final : public Dos {
   std::string LastErrorText() const override;
 
  private:
-  struct OpenHandle {
+  // One open file as the buffers reach it; errorNumber keeps the cause of
+  // its last failed call.
+  class File final : public SystemFile {
+   public:
+    long long ReadSome(char* buffer, std::size_t n) override;
+    long long WriteSome(const char* buffer, std::size_t n) override;
+    void MoveBack(std::size_t n) override;
+
     int fd = -1;
-    bool canRead = true;
-    bool canWrite = true;
-    // Read-ahead: bytes [readPosition, readEnd) of readBuffer come next.
-    std::vector<char> readBuffer;
-    std::size_t readPosition = 0;
-    std::size_t readEnd = 0;
-    // Bytes written by calls that reported them, not yet given to the system.
-    std::vector<char> pending;
+    int errorNumber = 0;
   };
 
-  // What happened when buffered bytes were given to the system.
-  struct FlushOutcome {
-    bool complete = true;   // every byte was written
-    bool diskFull = false;  // the system took fewer bytes than given
-    int errorNumber = 0;    // errno of a write that failed otherwise
+  struct OpenHandle {
+    File file;
+    bool canRead = true;
+    bool canWrite = true;
+    FileBuffers buffers;
   };
 
   DosResult Fail(int errorNumber, bool writing, std::int16_t& criticalError,
                  const std::string* path = nullptr);
-  FlushOutcome Flush(OpenHandle& file);
-  // Puts the file position back where the caller believes it is.
-  void DropReadAhead(OpenHandle& file);
+  // The outcome of a call whose transfer did not complete: a full medium is
+  // the short write 29, a failed system call its error.
+  DosResult Incomplete(Transfer outcome, const File& file, std::int16_t& criticalError);
   std::uint16_t FreeHandle() const;
   DosResult Register(int fd, bool canRead, bool canWrite);
 

@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstring>
 
 namespace dravolin {
 
@@ -24,9 +22,6 @@ constexpr std::uint16_t kFailOnCriticalError = 83;
 // ERROR_NOT_READY drive not ready 2, ERROR_GEN_FAILURE general failure 12.
 constexpr DWORD kFirstDeviceFault = ERROR_WRITE_PROTECT;
 constexpr DWORD kLastDeviceFault = ERROR_GEN_FAILURE;
-
-// Big enough that a run of 512-byte records or short lines costs few system calls.
-constexpr std::size_t kBufferSize = 16384;
 
 bool IsFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
 
@@ -69,10 +64,44 @@ std::string WindowsErrorText(unsigned long error) {
 }
 
 WindowsDos::~WindowsDos() {
-  for (auto& [handle, file] : handles_) {
-    Flush(file);
-    CloseHandle(AsHandle(file.file));
+  for (auto& [handle, open] : handles_) {
+    open.buffers.Flush(open.file);
+    CloseHandle(AsHandle(open.file.handle));
   }
+}
+
+long long WindowsDos::File::ReadSome(char* buffer, std::size_t n) {
+  DWORD got = 0;
+  if (ReadFile(AsHandle(handle), buffer, static_cast<DWORD>(n), &got, nullptr)) return got;
+  error = GetLastError();
+  // The writing end of a pipe has closed: the end of the file.
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+  return -1;
+}
+
+long long WindowsDos::File::WriteSome(const char* buffer, std::size_t n) {
+  DWORD written = 0;
+  BOOL ok = WriteFile(AsHandle(handle), buffer, static_cast<DWORD>(n), &written, nullptr);
+  // A write that the full medium cut short has moved its bytes; the next
+  // one gives 0.
+  if (ok || written > 0) return written;
+  error = GetLastError();
+  return IsFull(error) ? 0 : -1;
+}
+
+void WindowsDos::File::MoveBack(std::size_t n) {
+  LARGE_INTEGER back;
+  back.QuadPart = -static_cast<LONGLONG>(n);
+  SetFilePointerEx(AsHandle(handle), back, nullptr, FILE_CURRENT);
+}
+
+DosResult WindowsDos::Incomplete(Transfer outcome, const File& file,
+                                 std::int16_t& criticalError) {
+  if (outcome == Transfer::kMediumFull) {
+    lastErrorText_ = WindowsErrorText(ERROR_DISK_FULL);
+    return DosResult{true, kShortWrite};
+  }
+  return Fail(file.error, criticalError);
 }
 
 DosResult DosResultOfError(unsigned long error, std::int16_t& criticalError) {
@@ -116,7 +145,7 @@ std::uint16_t WindowsDos::FreeHandle() const {
 DosResult WindowsDos::Register(void* file, bool canRead, bool canWrite) {
   std::uint16_t handle = FreeHandle();
   OpenHandle& open = handles_[handle];
-  open.file = file;
+  open.file.handle = file;
   open.canRead = canRead;
   open.canWrite = canWrite;
   return DosResult{false, handle};
@@ -141,51 +170,15 @@ DosResult WindowsDos::Create(const char* name, std::int16_t& criticalError) {
   return Register(file, true, true);
 }
 
-WindowsDos::FlushOutcome WindowsDos::Flush(OpenHandle& file) {
-  FlushOutcome outcome;
-  std::size_t done = 0;
-  while (done < file.pending.size()) {
-    DWORD written = 0;
-    BOOL ok = WriteFile(AsHandle(file.file), file.pending.data() + done,
-                        static_cast<DWORD>(file.pending.size() - done), &written, nullptr);
-    DWORD error = ok ? 0 : GetLastError();
-    done += written;
-    if (ok && written > 0) continue;
-    if (done >= file.pending.size()) break;
-    outcome.complete = false;
-    if (ok || IsFull(error)) {
-      outcome.diskFull = true;
-      lastErrorText_ = WindowsErrorText(ERROR_DISK_FULL);
-    } else {
-      outcome.error = error;
-    }
-    break;
-  }
-  // Bytes the system refused are gone: DOS would not write them later either.
-  file.pending.clear();
-  return outcome;
-}
-
-void WindowsDos::DropReadAhead(OpenHandle& file) {
-  std::size_t unread = file.readEnd - file.readPosition;
-  if (unread > 0) {
-    LARGE_INTEGER back;
-    back.QuadPart = -static_cast<LONGLONG>(unread);
-    SetFilePointerEx(AsHandle(file.file), back, nullptr, FILE_CURRENT);
-  }
-  file.readPosition = file.readEnd = 0;
-}
-
 DosResult WindowsDos::Close(std::uint16_t handle, std::int16_t& criticalError) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE, criticalError);
-  OpenHandle file = std::move(it->second);
+  OpenHandle open = std::move(it->second);
   handles_.erase(it);
-  FlushOutcome outcome = Flush(file);
-  BOOL closed = CloseHandle(AsHandle(file.file));
+  Transfer flushed = open.buffers.Flush(open.file);
+  BOOL closed = CloseHandle(AsHandle(open.file.handle));
   DWORD closeError = closed ? 0 : GetLastError();
-  if (outcome.diskFull) return DosResult{true, kShortWrite};
-  if (!outcome.complete) return Fail(outcome.error, criticalError);
+  if (flushed != Transfer::kComplete) return Incomplete(flushed, open.file, criticalError);
   if (!closed) {
     if (IsFull(closeError)) {
       lastErrorText_ = WindowsErrorText(closeError);
@@ -200,14 +193,13 @@ DosResult WindowsDos::Seek(std::uint16_t handle, std::uint16_t high, std::uint16
                            std::int16_t& criticalError) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE, criticalError);
-  OpenHandle& file = it->second;
-  FlushOutcome outcome = Flush(file);
-  if (outcome.diskFull) return DosResult{true, kShortWrite};
-  if (!outcome.complete) return Fail(outcome.error, criticalError);
-  file.readPosition = file.readEnd = 0;
+  OpenHandle& open = it->second;
+  Transfer flushed = open.buffers.Flush(open.file);
+  if (flushed != Transfer::kComplete) return Incomplete(flushed, open.file, criticalError);
+  open.buffers.ForgetReadAhead();
   LARGE_INTEGER position;
   position.QuadPart = static_cast<LONGLONG>(high) * 65536 + low;
-  if (!SetFilePointerEx(AsHandle(file.file), position, nullptr, FILE_BEGIN)) {
+  if (!SetFilePointerEx(AsHandle(open.file.handle), position, nullptr, FILE_BEGIN)) {
     return Fail(GetLastError(), criticalError);
   }
   return DosResult{false, low};
@@ -217,44 +209,12 @@ DosResult WindowsDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
                            std::int16_t& criticalError) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE, criticalError);
-  OpenHandle& file = it->second;
+  OpenHandle& open = it->second;
   // DOS refuses a transfer the access mode does not allow.
-  if (!file.canRead) return Fail(ERROR_ACCESS_DENIED, criticalError);
-  if (!file.pending.empty()) {
-    FlushOutcome outcome = Flush(file);
-    if (!outcome.complete) {
-      return outcome.diskFull ? DosResult{true, kShortWrite} : Fail(outcome.error, criticalError);
-    }
-  }
+  if (!open.canRead) return Fail(ERROR_ACCESS_DENIED, criticalError);
   std::size_t moved = 0;
-  while (moved < n) {
-    if (file.readPosition < file.readEnd) {
-      std::size_t take = std::min<std::size_t>(n - moved, file.readEnd - file.readPosition);
-      std::memcpy(buffer + moved, file.readBuffer.data() + file.readPosition, take);
-      file.readPosition += take;
-      moved += take;
-      continue;
-    }
-    // A request as big as the buffer goes straight to the caller's array.
-    bool direct = n - moved >= kBufferSize;
-    if (!direct && file.readBuffer.empty()) file.readBuffer.resize(kBufferSize);
-    char* target = direct ? buffer + moved : file.readBuffer.data();
-    DWORD wanted = static_cast<DWORD>(direct ? n - moved : kBufferSize);
-    DWORD got = 0;
-    if (!ReadFile(AsHandle(file.file), target, wanted, &got, nullptr)) {
-      DWORD error = GetLastError();
-      // The writing end of a pipe has closed: the end of the file.
-      if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
-      return Fail(error, criticalError);
-    }
-    if (got == 0) break;
-    if (direct) {
-      moved += got;
-    } else {
-      file.readPosition = 0;
-      file.readEnd = got;
-    }
-  }
+  Transfer outcome = open.buffers.Read(open.file, buffer, n, moved);
+  if (outcome != Transfer::kComplete) return Incomplete(outcome, open.file, criticalError);
   return DosResult{false, static_cast<std::uint16_t>(moved)};
 }
 
@@ -262,30 +222,12 @@ DosResult WindowsDos::Write(std::uint16_t handle, const char* buffer, std::uint1
                             std::int16_t& criticalError) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE, criticalError);
-  OpenHandle& file = it->second;
-  if (!file.canWrite) return Fail(ERROR_ACCESS_DENIED, criticalError);
-  DropReadAhead(file);
-  if (file.pending.size() + n > kBufferSize) {
-    FlushOutcome outcome = Flush(file);
-    // Earlier bytes were lost; this call's bytes are not written after them.
-    if (outcome.diskFull) return DosResult{false, 0};
-    if (!outcome.complete) return Fail(outcome.error, criticalError);
-  }
-  if (n < kBufferSize) {
-    file.pending.insert(file.pending.end(), buffer, buffer + n);
-    return DosResult{false, n};
-  }
+  OpenHandle& open = it->second;
+  if (!open.canWrite) return Fail(ERROR_ACCESS_DENIED, criticalError);
   std::size_t moved = 0;
-  while (moved < n) {
-    DWORD written = 0;
-    BOOL ok = WriteFile(AsHandle(file.file), buffer + moved, static_cast<DWORD>(n - moved),
-                        &written, nullptr);
-    moved += written;
-    if (ok && written > 0) continue;
-    if (!ok && !IsFull(GetLastError())) return Fail(GetLastError(), criticalError);
-    lastErrorText_ = WindowsErrorText(ERROR_DISK_FULL);
-    break;
-  }
+  Transfer outcome = open.buffers.Write(open.file, buffer, n, moved);
+  if (outcome == Transfer::kMediumFull) lastErrorText_ = WindowsErrorText(ERROR_DISK_FULL);
+  if (outcome == Transfer::kWriteFailed) return Fail(open.file.error, criticalError);
   return DosResult{false, static_cast<std::uint16_t>(moved)};
 }
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/dos.h"
+#include "platform/file_buffers.h"
 
 namespace dravolin {
 
@@ -42,31 +42,31 @@ class WindowsDos final : public Dos {
   std::string LastErrorText() const override;
 
  private:
-  struct OpenHandle {
-    void* file = nullptr;  // the Win32 HANDLE
-    bool canRead = true;
-    bool canWrite = true;
-    // Read-ahead: bytes [readPosition, readEnd) of readBuffer come next.
-    std::vector<char> readBuffer;
-    std::size_t readPosition = 0;
-    std::size_t readEnd = 0;
-    // Bytes written by calls that reported them, not yet given to the system.
-    std::vector<char> pending;
+  // One open file as the buffers reach it; error keeps the Windows error
+  // code of its last failed call.
+  class File final : public SystemFile {
+   public:
+    long long ReadSome(char* buffer, std::size_t n) override;
+    long long WriteSome(const char* buffer, std::size_t n) override;
+    void MoveBack(std::size_t n) override;
+
+    void* handle = nullptr;  // the Win32 HANDLE
+    unsigned long error = 0;
   };
 
-  // What happened when buffered bytes were given to the system.
-  struct FlushOutcome {
-    bool complete = true;      // every byte was written
-    bool diskFull = false;     // the system took fewer bytes than given
-    unsigned long error = 0;   // Windows error code of a write that failed otherwise
+  struct OpenHandle {
+    File file;
+    bool canRead = true;
+    bool canWrite = true;
+    FileBuffers buffers;
   };
 
   DosResult Fail(unsigned long error, std::int16_t& criticalError);
-  FlushOutcome Flush(OpenHandle& file);
-  // Puts the file position back where the caller believes it is.
-  void DropReadAhead(OpenHandle& file);
+  // The outcome of a call whose transfer did not complete: a full medium is
+  // the short write 29, a failed system call its error.
+  DosResult Incomplete(Transfer outcome, const File& file, std::int16_t& criticalError);
   std::uint16_t FreeHandle() const;
-  DosResult Register(void* file, bool canRead, bool canWrite);
+  DosResult Register(void* handle, bool canRead, bool canWrite);
 
   std::map<std::uint16_t, OpenHandle> handles_;
   std::string lastErrorText_;

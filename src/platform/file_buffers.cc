@@ -1,0 +1,85 @@
+// The read-ahead and write-behind of an open file.
+#include "platform/file_buffers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dravolin {
+
+Transfer FileBuffers::Flush(SystemFile& file) {
+  Transfer outcome = Transfer::kComplete;
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    long long written = file.WriteSome(pending_.data() + done, pending_.size() - done);
+    if (written <= 0) {
+      outcome = written == 0 ? Transfer::kMediumFull : Transfer::kWriteFailed;
+      break;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  pending_.clear();
+  return outcome;
+}
+
+void FileBuffers::GiveBackReadAhead(SystemFile& file) {
+  std::size_t unread = readEnd_ - readPosition_;
+  if (unread > 0) file.MoveBack(unread);
+  ForgetReadAhead();
+}
+
+Transfer FileBuffers::Read(SystemFile& file, char* buffer, std::size_t n, std::size_t& moved) {
+  moved = 0;
+  if (Pending()) {
+    Transfer flushed = Flush(file);
+    if (flushed != Transfer::kComplete) return flushed;
+  }
+  while (moved < n) {
+    if (readPosition_ < readEnd_) {
+      std::size_t take = std::min(n - moved, readEnd_ - readPosition_);
+      std::memcpy(buffer + moved, readBuffer_.data() + readPosition_, take);
+      readPosition_ += take;
+      moved += take;
+      continue;
+    }
+    bool direct = n - moved >= kBufferSize;
+    if (!direct && readBuffer_.empty()) readBuffer_.resize(kBufferSize);
+    char* target = direct ? buffer + moved : readBuffer_.data();
+    std::size_t wanted = direct ? n - moved : kBufferSize;
+    long long got = file.ReadSome(target, wanted);
+    if (got < 0) return Transfer::kReadFailed;
+    if (got == 0) break;
+    if (direct) {
+      moved += static_cast<std::size_t>(got);
+    } else {
+      readPosition_ = 0;
+      readEnd_ = static_cast<std::size_t>(got);
+    }
+  }
+  return Transfer::kComplete;
+}
+
+Transfer FileBuffers::Write(SystemFile& file, const char* buffer, std::size_t n,
+                            std::size_t& moved) {
+  moved = 0;
+  GiveBackReadAhead(file);
+  if (pending_.size() + n > kBufferSize) {
+    Transfer flushed = Flush(file);
+    if (flushed != Transfer::kComplete) return flushed;
+  }
+  // A write smaller than the buffer joins it (a DOS call moves at most
+  // 65535 bytes, so every one does); a larger one goes straight to the file.
+  if (n < kBufferSize) {
+    pending_.insert(pending_.end(), buffer, buffer + n);
+    moved = n;
+    return Transfer::kComplete;
+  }
+  while (moved < n) {
+    long long written = file.WriteSome(buffer + moved, n - moved);
+    if (written < 0) return Transfer::kWriteFailed;
+    if (written == 0) return Transfer::kMediumFull;
+    moved += static_cast<std::size_t>(written);
+  }
+  return Transfer::kComplete;
+}
+
+}  // namespace dravolin

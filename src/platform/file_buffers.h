@@ -1,0 +1,73 @@
+// The read-ahead and write-behind of one open file of a DOS layer: bytes go
+// to and come from the system in large blocks, while every call moves
+// exactly the bytes it reports, as the unbuffered DOS call would.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace dravolin {
+
+// The system's calls on one open file, as the buffers need them. A failed
+// call keeps its cause for the DOS layer to report.
+class SystemFile {
+ public:
+  // Up to n bytes into buffer: the count, 0 at the end of the file, -1 after
+  // a failure.
+  virtual long long ReadSome(char* buffer, std::size_t n) = 0;
+  // Up to n bytes from buffer: the count, 0 when the medium has no room for
+  // more, -1 after any other failure.
+  virtual long long WriteSome(const char* buffer, std::size_t n) = 0;
+  // Moves the file position back by n bytes.
+  virtual void MoveBack(std::size_t n) = 0;
+
+ protected:
+  ~SystemFile() = default;
+};
+
+// How a transfer between the buffers and the system ended.
+enum class Transfer {
+  kComplete,
+  kMediumFull,   // the system took fewer bytes than given
+  kWriteFailed,  // a write failed otherwise; the file keeps the cause
+  kReadFailed,   // a read failed; the file keeps the cause
+};
+
+class FileBuffers {
+ public:
+  // Big enough that a run of 512-byte records or short lines costs few
+  // system calls: the block size the system's own copying tools use.
+  static constexpr std::size_t kBufferSize = 131072;
+
+  bool Pending() const { return !pending_.empty(); }
+
+  // Gives the bytes waiting to be written to the system. Bytes it refuses
+  // are gone: DOS would not write them later either.
+  Transfer Flush(SystemFile& file);
+
+  // After the file position was set: what was read ahead is no longer next.
+  void ForgetReadAhead() { readPosition_ = readEnd_ = 0; }
+
+  // Reads up to n bytes into buffer, setting moved; writes out what waits
+  // first. A request as big as the buffer goes straight to the caller's
+  // array.
+  Transfer Read(SystemFile& file, char* buffer, std::size_t n, std::size_t& moved);
+
+  // Writes n bytes, setting moved to what DOS would report: n while they
+  // fit the buffer, fewer when the medium fills, 0 when bytes written
+  // before them were lost (they are not written after the gap).
+  Transfer Write(SystemFile& file, const char* buffer, std::size_t n, std::size_t& moved);
+
+ private:
+  // Puts the file position back where the caller believes it is.
+  void GiveBackReadAhead(SystemFile& file);
+
+  // Read-ahead: bytes [readPosition_, readEnd_) of readBuffer_ come next.
+  std::vector<char> readBuffer_;
+  std::size_t readPosition_ = 0;
+  std::size_t readEnd_ = 0;
+  // Bytes written by calls that reported them, not yet given to the system.
+  std::vector<char> pending_;
+};
+
+}  // namespace dravolin

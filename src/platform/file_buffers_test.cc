@@ -1,0 +1,111 @@
+// Tests of the read-ahead and write-behind on a system file in memory that
+// takes only so many bytes, as a disk fills, and fails on demand.
+#include "platform/file_buffers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dravolin {
+namespace {
+
+struct MemoryFile final : SystemFile {
+  long long ReadSome(char* buffer, std::size_t n) override {
+    ++reads;
+    if (failReads) return -1;
+    std::size_t take = std::min(n, bytes.size() - position);
+    bytes.copy(buffer, take, position);
+    position += take;
+    return static_cast<long long>(take);
+  }
+  long long WriteSome(const char* buffer, std::size_t n) override {
+    if (failWrites) return -1;
+    std::size_t take = std::min(n, room);
+    room -= take;
+    bytes.replace(position, take, buffer, take);
+    position += take;
+    return static_cast<long long>(take);
+  }
+  void MoveBack(std::size_t n) override { position -= n; }
+
+  std::string bytes;
+  std::size_t position = 0;
+  std::size_t room = std::string::npos;  // bytes the medium still takes
+  bool failReads = false;
+  bool failWrites = false;
+  int reads = 0;
+};
+
+TEST(FileBuffersTest, AFullMediumShowsAsDosShowsIt) {
+  constexpr std::size_t kBig = FileBuffers::kBufferSize;
+  struct Case {
+    std::string what;
+    std::size_t room;
+    std::size_t first, second;  // two writes
+    std::size_t firstMoved, secondMoved;
+    Transfer secondOutcome;
+    Transfer flushOutcome;  // at the close
+    std::size_t onDisk;
+  } cases[] = {
+      // Small writes wait in the buffer and count as written; the loss
+      // shows when they are given to the system.
+      {"small writes, room for them", 100, 3, 4, 3, 4, Transfer::kComplete, Transfer::kComplete, 7},
+      {"small writes, no room", 5, 3, 4, 3, 4, Transfer::kComplete, Transfer::kMediumFull, 5},
+      // A write as big as the buffer goes to the system at once and comes
+      // back short.
+      {"big write cut short", 10, 3, kBig, 3, 7, Transfer::kMediumFull, Transfer::kComplete, 10},
+      // Bytes before a big write that did not fit are lost, and the big
+      // write moves nothing after the gap.
+      {"buffered bytes lost", 2, 3, kBig, 3, 0, Transfer::kMediumFull, Transfer::kComplete, 2},
+  };
+  for (const Case& c : cases) {
+    MemoryFile file;
+    file.room = c.room;
+    FileBuffers buffers;
+    std::string data(kBig, 'x');
+    std::size_t moved = 99;
+    EXPECT_EQ(buffers.Write(file, data.data(), c.first, moved), Transfer::kComplete) << c.what;
+    EXPECT_EQ(moved, c.firstMoved) << c.what;
+    EXPECT_EQ(buffers.Write(file, data.data(), c.second, moved), c.secondOutcome) << c.what;
+    EXPECT_EQ(moved, c.secondMoved) << c.what;
+    EXPECT_EQ(buffers.Flush(file), c.flushOutcome) << c.what;
+    EXPECT_FALSE(buffers.Pending()) << c.what;
+    EXPECT_EQ(file.bytes.size(), c.onDisk) << c.what;
+  }
+}
+
+TEST(FileBuffersTest, FailuresAreTold) {
+  MemoryFile file;
+  file.bytes = "abcdef";
+  FileBuffers buffers;
+  char buffer[4];
+  std::size_t moved = 0;
+  file.failReads = true;
+  EXPECT_EQ(buffers.Read(file, buffer, 4, moved), Transfer::kReadFailed);
+  file.failReads = false;
+
+  // A read gives the waiting bytes to the system first, and tells when that fails.
+  EXPECT_EQ(buffers.Write(file, "XY", 2, moved), Transfer::kComplete);
+  file.failWrites = true;
+  EXPECT_EQ(buffers.Read(file, buffer, 4, moved), Transfer::kWriteFailed);
+  EXPECT_EQ(moved, 0u);
+  EXPECT_EQ(file.reads, 1);
+}
+
+TEST(FileBuffersTest, AWriteAfterAReadLandsWhereTheCallerIs) {
+  MemoryFile file;
+  file.bytes = "abcdef";
+  FileBuffers buffers;
+  char buffer[2];
+  std::size_t moved = 0;
+  ASSERT_EQ(buffers.Read(file, buffer, 2, moved), Transfer::kComplete);
+  EXPECT_EQ(std::string(buffer, moved), "ab");
+  EXPECT_EQ(file.position, 6u);  // the whole file was read ahead
+  ASSERT_EQ(buffers.Write(file, "XY", 2, moved), Transfer::kComplete);
+  ASSERT_EQ(buffers.Flush(file), Transfer::kComplete);
+  EXPECT_EQ(file.bytes, "abXYef");
+  EXPECT_EQ(file.reads, 1);
+}
+
+}  // namespace
+}  // namespace dravolin
