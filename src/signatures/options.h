@@ -20,8 +20,8 @@ struct SignatureOptions {
   std::string pointsName;
   // The rate window in s; not given: the configuration's line 35.
   std::optional<double> window;
-  // The temperature range in K over which every line is drawn; not given:
-  // each record's own range.
+  // The temperatures in K the plot shows: each line over the part of its
+  // own range within them; not given: every line over its whole range.
   std::optional<double> rangeLow;
   std::optional<double> rangeHigh;
   bool check = false;

@@ -100,8 +100,13 @@ struct DrawnLine {
 
 // The line's temperatures: its own range or the plot's.
 void LineRange(const SignaturePlot& plot, const Signature& s, double& low, double& high) {
-  low = plot.rangeLow.value_or(s.lowTemperature);
-  high = plot.rangeHigh.value_or(s.highTemperature);
+  low = std::max(s.lowTemperature, plot.rangeLow.value_or(0.0));
+  high = std::min(s.highTemperature, plot.rangeHigh.value_or(s.highTemperature));
+}
+
+// Within the plot's range, when it has one.
+bool InPlot(const SignaturePlot& plot, double T) {
+  return T >= plot.rangeLow.value_or(0.0) && T <= plot.rangeHigh.value_or(T);
 }
 
 std::vector<DrawnLine> ComputeLines(const SignaturePlot& plot, SignaturePhysics& physics,
@@ -113,6 +118,7 @@ std::vector<DrawnLine> ComputeLines(const SignaturePlot& plot, SignaturePhysics&
     double low = 0.0;
     double high = 0.0;
     LineRange(plot, s, low, high);
+    if (!(low < high)) continue;
     physics.Select(s);
     DrawnLine line;
     line.k = k;
@@ -210,10 +216,10 @@ bool HasGuide(const SignaturePlot& plot, double lowest, double highest) {
 void AddMarksAndGuide(const SignaturePlot& plot, double lowest, double highest, Bounds& bounds) {
   for (const PlotLine& line : plot.lines) {
     const Signature& s = *line.signature;
-    if (plot.window > 0.0 && s.peakTemperature > 0.0) {
+    if (plot.window > 0.0 && s.peakTemperature > 0.0 && InPlot(plot, s.peakTemperature)) {
       bounds.Add(s.peakTemperature, plot.window * s.peakTemperature * s.peakTemperature);
     }
-    if (s.measuredPeak) {
+    if (s.measuredPeak && InPlot(plot, s.measuredTemperature)) {
       bounds.Add(s.measuredTemperature,
                  s.measuredTimeConstant * s.measuredTemperature * s.measuredTemperature);
     }
@@ -232,11 +238,11 @@ void WriteWindowAndPeaks(std::string& out, const SignaturePlot& plot,
   std::string measured;
   for (const DrawnLine& line : lines) {
     const Signature& s = *plot.lines[line.k].signature;
-    if (plot.window > 0.0 && s.peakTemperature > 0.0) {
+    if (plot.window > 0.0 && s.peakTemperature > 0.0 && InPlot(plot, s.peakTemperature)) {
       peaks += Coordinate(s.peakTemperature, plot.window * s.peakTemperature * s.peakTemperature) +
                " [" + ColourName(line.k) + "] ";
     }
-    if (s.measuredPeak) {
+    if (s.measuredPeak && InPlot(plot, s.measuredTemperature)) {
       measured += Coordinate(s.measuredTemperature, s.measuredTimeConstant *
                                                         s.measuredTemperature *
                                                         s.measuredTemperature) +
@@ -281,9 +287,12 @@ void WritePoints(std::string& out, const SignaturePlot& plot) {
 void WriteExplanation(std::string& out, const SignaturePlot& plot) {
   out += "\n\\smallskip\\noindent{\\footnotesize Each line is $\\tau \\cdot T^2$ of one record, "
          "computed from its energy and cross-section over ";
-  out += plot.rangeLow ? "the range of the plot" :
-                         "its temperature range (field 20, else " + PlotNumber(kRangeBelowPeak) +
-                             " to " + PlotNumber(kRangeAbovePeak) + " times its $T_{max}$)";
+  out += "its temperature range (field 20, else " + PlotNumber(kRangeBelowPeak) + " to " +
+         PlotNumber(kRangeAbovePeak) + " times its $T_{max}$)";
+  if (plot.rangeLow && plot.rangeHigh) {
+    out += " within the plot's " + PlotNumber(*plot.rangeLow) + " to " +
+           PlotNumber(*plot.rangeHigh) + "\\,K";
+  }
   out += ". ";
   if (plot.window > 0.0) {
     out += "The grey curve is the rate window of " + Duration(plot.window) +

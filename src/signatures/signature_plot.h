@@ -29,7 +29,8 @@ struct PlotLine {
 struct SignaturePlot {
   std::string libraryName;
   double window = 0.0;  // s; no guide when 0
-  // Every line over this range instead of its own, when given.
+  // The temperatures the plot shows, when given: each line over the part
+  // of its range within them, and only the marks within them.
   std::optional<double> rangeLow;
   std::optional<double> rangeHigh;
   std::vector<PlotLine> lines;  // in the order of the key

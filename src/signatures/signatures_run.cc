@@ -200,8 +200,12 @@ void SignaturesRun::Check() {
 void SignaturesRun::Plot() {
   SignaturePhysics physics(settings_, emission_);
   const std::vector<Signature>& signatures = library_.signatures;
-  const bool ownRange = !options_.rangeLow.has_value();
-  const auto drawable = [ownRange](const Signature& s) { return !ownRange || s.HasRange(); };
+  const double rangeLow = options_.rangeLow.value_or(0.0);
+  const double rangeHigh = options_.rangeHigh.value_or(kHighestRangeTemperature * 10.0);
+  const auto inRange = [rangeLow, rangeHigh](const Signature& s) {
+    return s.lowTemperature < rangeHigh && s.highTemperature > rangeLow;
+  };
+  const auto drawable = [&inRange](const Signature& s) { return s.HasRange() && inRange(s); };
 
   SignaturePlot plot;
   plot.libraryName = std::string(names_.libraryName.view());
@@ -266,8 +270,10 @@ void SignaturesRun::Plot() {
   }
   // Then every other line in library order, as room is left.
   std::uint32_t drawableCount = 0;
+  std::uint32_t outside = 0;
   for (std::uint32_t i = 0; i < signatures.size(); ++i) {
     if (drawable(signatures[i])) ++drawableCount;
+    if (signatures[i].HasRange() && !inRange(signatures[i])) ++outside;
     if (!taken[i]) take(i, 0, 0.0);
   }
   plot.leftOut = drawableCount - static_cast<std::uint32_t>(plot.lines.size());
@@ -276,7 +282,12 @@ void SignaturesRun::Plot() {
         " lines are left out: a plot holds at most " + std::to_string(kMaxPlotLines) +
         (points_.empty() ? " (the first in the library are drawn)" : " (the best-ranked are drawn)"));
   }
-  const std::uint32_t withoutLine = library_.selectedCount - drawableCount;
+  if (outside > 0) {
+    Say(std::to_string(outside) + " of " + std::to_string(library_.selectedCount) +
+        " selected records lie outside the range " + PlotNumber(rangeLow) + ":" +
+        PlotNumber(rangeHigh) + " K");
+  }
+  const std::uint32_t withoutLine = library_.selectedCount - drawableCount - outside;
   if (withoutLine > 0) {
     Say(std::to_string(withoutLine) + " of " + std::to_string(library_.selectedCount) +
         " selected records have no line: no valid energy, no cross-section or no temperature "

@@ -106,8 +106,7 @@ TEST(SignaturesRunTest, DrawsTheRecordsTheTableShows) {
     SignaturesFixture run;
     for (const auto& [line, text] : c.lines) run.config[line] = text;
     run.dos.files["LIB.DBF"] = library;
-    // Over one range, so that records without one of their own are drawn too.
-    ASSERT_EQ(run.Run({"--range", "50:500"}), 0) << c.what << run.err.str();
+    ASSERT_EQ(run.Run({}), 0) << c.what << run.err.str();
     const std::vector<int> table = TableRecords(run.config, library);
     EXPECT_FALSE(table.empty()) << c.what;
     EXPECT_EQ(run.DrawnRecords(), table) << c.what;
@@ -159,6 +158,29 @@ TEST(SignaturesRunTest, OptionsOverrideTheConfiguration) {
   unnamed.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")});
   ASSERT_EQ(unnamed.Run({}), 0) << unnamed.err.str();
   EXPECT_EQ(unnamed.dos.files.count("SIGNATURES.TEX"), 1u);
+}
+
+TEST(SignaturesRunTest, RangeShowsOnlyItsTemperatures) {
+  SignaturesFixture run;
+  run.dos.files["LIB.DBF"] = LibraryFile({
+      Level("1", "Si", "0.50", "1E-15", "200-300", "268.2", "1.0E-02"),
+      Level("2", "Si", "0.20", "1E-15", "80-120"),  // wholly below the range
+  });
+  ASSERT_EQ(run.Run({"--range", "250:400"}), 0);
+  EXPECT_EQ(run.err.str(),
+            "dravolin-signatures: 1 of 2 selected records lie outside the range 250:400 K\n");
+  EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{1}));
+  const std::string document = run.Document();
+  // The line from 300 K down to 250 K, not to its own 200 K.
+  EXPECT_NE(document.find("(axis cs:3.33333,"), std::string::npos);
+  EXPECT_NE(document.find("(axis cs:4,"), std::string::npos);
+  EXPECT_EQ(document.find("(axis cs:5,"), std::string::npos);
+  EXPECT_NE(document.find("mark=square*"), std::string::npos);  // 268.2 K is within
+
+  SignaturesFixture above;
+  above.dos.files["LIB.DBF"] = run.dos.files["LIB.DBF"];
+  ASSERT_EQ(above.Run({"--range", "280:400"}), 0);
+  EXPECT_EQ(above.Document().find("mark=square*"), std::string::npos);  // 268.2 K is not
 }
 
 // Points measured on the first level's signature over 230 to 270 K.
