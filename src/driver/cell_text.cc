@@ -41,37 +41,46 @@ std::string_view CutTo(std::size_t width, std::string_view cell) {
   return width < cell.size() ? cell.substr(0, width) : cell;
 }
 
-// Eight characters as one word, to look at the blanks that fill a field.
-std::uint64_t EightAt(const char* p) {
-  std::uint64_t word;
+// The position, from the first, of the last character of a word of
+// characters that is above a blank (code 33 or more), or -1 when there is
+// none.
+template <typename Word>
+int LastAboveBlank(Word word) {
+  constexpr Word kLow = static_cast<Word>(0x7F7F7F7F7F7F7F7FULL);
+  constexpr Word kHigh = static_cast<Word>(0x8080808080808080ULL);
+  constexpr Word kAdd = static_cast<Word>(0x5F5F5F5F5F5F5F5FULL);
+  constexpr int kBits = 8 * sizeof(Word);
+  // A character below 128 passes 127 when 95 is added exactly when it is
+  // above 32; one of 128 or more has the high bit already.
+  const Word above = static_cast<Word>((((word & kLow) + kAdd) | word) & kHigh);
+  if (above == 0) return -1;
+  if constexpr (std::endian::native == std::endian::little) {
+    return (kBits - 1 - std::countl_zero(above)) / 8;
+  } else {
+    return static_cast<int>(sizeof(Word)) - 1 - std::countr_zero(above) / 8;
+  }
+}
+
+template <typename Word>
+Word WordAt(const char* p) {
+  Word word;
   std::memcpy(&word, p, sizeof word);
   return word;
 }
 
-// The position, 0 to 7 from the first, of the last of eight characters
-// that is above a blank (code 33 or more), or -1 when there is none.
-int LastAboveBlank(std::uint64_t word) {
-  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  // A character below 128 passes 127 when 95 is added exactly when it is
-  // above 32; one of 128 or more has the high bit already.
-  const std::uint64_t above = ((((word & kLow) + 0x5F5F5F5F5F5F5F5FULL) | word) & kHigh);
-  if (above == 0) return -1;
-  if constexpr (std::endian::native == std::endian::little) {
-    return (63 - std::countl_zero(above)) / 8;
-  } else {
-    return 7 - std::countr_zero(above) / 8;
-  }
-}
-
 // The text without the characters of code 32 or less at its end, looked at
-// eight at a time from the end.
+// eight and then four at a time from the end.
 std::string_view TrimmedRight(std::string_view cell) {
   std::size_t kept = cell.size();
   while (kept >= 8) {
-    const int last = LastAboveBlank(EightAt(cell.data() + kept - 8));
+    const int last = LastAboveBlank(WordAt<std::uint64_t>(cell.data() + kept - 8));
     if (last >= 0) return cell.substr(0, kept - 8 + static_cast<std::size_t>(last) + 1);
     kept -= 8;
+  }
+  if (kept >= 4) {
+    const int last = LastAboveBlank(WordAt<std::uint32_t>(cell.data() + kept - 4));
+    if (last >= 0) return cell.substr(0, kept - 4 + static_cast<std::size_t>(last) + 1);
+    kept -= 4;
   }
   while (kept > 0 && static_cast<unsigned char>(cell[kept - 1]) <= 32) --kept;
   return cell.substr(0, kept);

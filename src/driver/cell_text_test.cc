@@ -288,6 +288,26 @@ TEST_F(CellTextTest, EmptyColumnsAndTrimming) {
   EXPECT_EQ(Cell(3), "abc    ");
 }
 
+TEST_F(CellTextTest, TrimmingStopsAtTheLastCharacterAboveABlank) {
+  // Blanks and control characters go; '!' (33) and codes of 128 and more
+  // stay, wherever they stand among the last characters of the field.
+  settings.column30Width = 240;
+  settings.outputMode = 3;
+  const std::string alphabet = std::string(" \t\x01\x1f!a") + "\x80\xff";
+  std::uint32_t state = 7;
+  for (int round = 0; round < 400; ++round) {
+    std::string text(static_cast<std::size_t>(round % 40), ' ');
+    for (char& ch : text) {
+      state = state * 1103515245U + 12345U;
+      ch = alphabet[(state >> 16) % alphabet.size()];
+    }
+    Field(30, text);
+    std::string stored = text + std::string(240 - text.size(), ' ');
+    while (!stored.empty() && static_cast<unsigned char>(stored.back()) <= 32) stored.pop_back();
+    EXPECT_EQ(Cell(30), stored) << round;
+  }
+}
+
 TEST_F(CellTextTest, Escaping) {
   Field(9, "50% & a_b <x> |^ \"q\" $");
   settings.column9Width = 50;

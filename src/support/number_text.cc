@@ -6,6 +6,7 @@
 #include "support/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -48,6 +49,24 @@ constexpr double kRoundingFactor = std::bit_cast<double>(std::uint64_t{0x3FF0000
 // that two exponent digits always do.
 constexpr double kLowerLimit = kLeastReal;
 constexpr double kUpperLimit = std::bit_cast<double>(std::uint64_t{0x547D42AEA2879F31});
+
+// Small mantissas divided by ten up to 24 times, one division after the
+// other exactly as TextToReal divides: kTenths[m][k] is m divided k times.
+// Cross-sections such as 1.2E-13 take fourteen divisions, each waiting for
+// the one before; the table holds their results ready.
+constexpr int kTableMantissas = 128;
+constexpr int kTableDivisions = 24;
+constexpr auto kTenths = [] {
+  std::array<std::array<double, kTableDivisions + 1>, kTableMantissas> table{};
+  for (int m = 0; m < kTableMantissas; ++m) {
+    double value = m;
+    for (int k = 0; k <= kTableDivisions; ++k) {
+      table[static_cast<std::size_t>(m)][static_cast<std::size_t>(k)] = value;
+      value = value / 10.0;
+    }
+  }
+  return table;
+}();
 
 // 10^-n, formed as 1.0 divided by ten n times.
 double TenToMinus(int n) {
@@ -172,8 +191,12 @@ void TextToReal(std::string_view s, double& x, bool& ok) {
   // "E5" stands for 1E5; a lone point, having no exponent, stays 0.
   if (!anyDigit && hasExponent) m = 1.0;
   double value = m;
-  for (int i = 0; i < e; ++i) value = value * 10.0;
-  for (int i = 0; i > e; --i) value = value / 10.0;
+  if (e < 0 && e >= -kTableDivisions && m < kTableMantissas) {
+    value = kTenths[static_cast<std::size_t>(m)][static_cast<std::size_t>(-e)];
+  } else {
+    for (int i = 0; i < e; ++i) value = value * 10.0;
+    for (int i = 0; i > e; --i) value = value / 10.0;
+  }
   // The range check bounds only texts with an exponent of two digits or more;
   // a longer mantissa can still leave the range of a double, and such a text
   // is no number we can hold.

@@ -160,6 +160,27 @@ TEST(TextToReal, InvalidTextsLeaveZero) {
   }
 }
 
+TEST(TextToReal, SmallMantissasAreDividedByTenOneStepAtATime) {
+  // Every mantissa and negative exponent that TextToReal finds ready-made,
+  // and the first ones beyond, against the divisions made here one by one.
+  for (int m = 0; m <= 130; ++m) {
+    for (int k = 1; k <= 26; ++k) {
+      volatile double expected = m;
+      for (int i = 0; i < k; ++i) expected = expected / 10.0;
+      for (const std::string& text : {std::to_string(m) + "E-" + std::to_string(k),
+                                      " " + std::to_string(m / 10) + "." +
+                                          std::to_string(m % 10) + "E-" + std::to_string(k - 1)}) {
+        double x = -1.0;
+        bool ok = false;
+        TextToReal(text, x, ok);
+        EXPECT_TRUE(ok) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(double{expected}))
+            << text;
+      }
+    }
+  }
+}
+
 TEST(TextToReal, AMantissaBeyondTheRangeOfADoubleIsNoNumber) {
   double x = -1.0;
   bool ok = true;
