@@ -138,7 +138,14 @@ std::vector<DrawnLine> ComputeLines(const SignaturePlot& plot, SignaturePhysics&
   return lines;
 }
 
-void WriteAxisStart(std::string& out, const SignaturePlot& plot, Bounds bounds) {
+struct AxisLimits {
+  double xMin = 0.0;
+  double xMax = 0.0;
+  double yMin = 0.0;
+  double yMax = 0.0;
+};
+
+AxisLimits LimitsOf(Bounds bounds) {
   if (bounds.Empty()) {
     // Nothing to draw: an empty axis over the usual temperatures.
     bounds.Add(600.0, 1.0);
@@ -148,6 +155,11 @@ void WriteAxisStart(std::string& out, const SignaturePlot& plot, Bounds bounds) 
   const double width = std::max(bounds.xHigh - bounds.xLow, 0.1);
   const double decades = std::max(std::log10(bounds.yHigh / bounds.yLow), 1.0);
   const double margin = std::pow(10.0, 0.04 * decades);
+  return {bounds.xLow - 0.03 * width, bounds.xHigh + 0.1 * width, bounds.yLow / margin,
+          bounds.yHigh * margin};
+}
+
+void WriteAxisStart(std::string& out, const SignaturePlot& plot, const AxisLimits& limits) {
   out += "\\begin{tikzpicture}\n\\begin{semilogyaxis}[\n";
   out += "  width=\\linewidth, height=0.7\\linewidth,\n";
   out += "  title style={align=center},\n";
@@ -161,10 +173,8 @@ void WriteAxisStart(std::string& out, const SignaturePlot& plot, Bounds bounds) 
   out += "},\n";
   out += "  xlabel={$1000/T$ (K$^{-1}$)}, ylabel={$\\tau \\cdot T^2$ (s\\,K$^2$)},\n";
   out += "  grid=major, major grid style={black!12}, clip=false,\n";
-  out += "  xmin=" + PlotNumber(bounds.xLow - 0.03 * width) +
-         ", xmax=" + PlotNumber(bounds.xHigh + 0.1 * width) +
-         ", ymin=" + PlotNumber(bounds.yLow / margin) +
-         ", ymax=" + PlotNumber(bounds.yHigh * margin) + ",\n";
+  out += "  xmin=" + PlotNumber(limits.xMin) + ", xmax=" + PlotNumber(limits.xMax) +
+         ", ymin=" + PlotNumber(limits.yMin) + ", ymax=" + PlotNumber(limits.yMax) + ",\n";
   out += "  scatter/classes={";
   for (std::size_t k = 0; k < kColours.size(); ++k) {
     if (k > 0) out += ", ";
@@ -173,23 +183,84 @@ void WriteAxisStart(std::string& out, const SignaturePlot& plot, Bounds bounds) 
   out += "}]\n";
 }
 
+// How far up, in pt, each line's end label goes so that it covers no label
+// placed before it: labels are placed from the lowest end up, each raised a
+// label's height at a time, a few times at most. Sizes are those of the
+// axis box on an A4 page and of the labels' tiny type, near enough.
+std::vector<int> LabelShifts(const SignaturePlot& plot, const std::vector<DrawnLine>& lines,
+                             const AxisLimits& limits) {
+  constexpr double kBoxWidth = 15.5;   // cm
+  constexpr double kBoxHeight = 10.5;  // cm
+  constexpr double kCharWidth = 0.095;
+  constexpr double kLabelHeight = 0.2;
+  constexpr int kStepPoints = 6;  // 0.21 cm
+  constexpr int kMostSteps = 5;
+  struct Label {
+    double x = 0.0;  // cm from the left of the box, where the label starts
+    double y = 0.0;  // cm from the bottom, its middle
+    double width = 0.0;
+    std::size_t line = 0;
+  };
+  std::vector<Label> labels;
+  const double yDecades = std::log10(limits.yMax / limits.yMin);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& [T, y] = lines[i].samples.back();
+    const std::string& identifier = plot.lines[lines[i].k].signature->identifier;
+    labels.push_back({(1000.0 / T - limits.xMin) / (limits.xMax - limits.xMin) * kBoxWidth + 0.06,
+                      std::log10(y / limits.yMin) / yDecades * kBoxHeight,
+                      kCharWidth * static_cast<double>(identifier.size()) + 0.06, i});
+  }
+  std::vector<std::size_t> order(labels.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&labels](std::size_t a, std::size_t b) { return labels[a].y < labels[b].y; });
+  std::vector<int> shifts(lines.size(), 0);
+  std::vector<Label> placed;
+  const double step = kStepPoints / 28.45;
+  for (std::size_t i : order) {
+    Label label = labels[i];
+    const auto overlaps = [&placed](const Label& a) {
+      return std::any_of(placed.begin(), placed.end(), [&a](const Label& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width &&
+               std::fabs(a.y - b.y) < kLabelHeight;
+      });
+    };
+    int steps = 0;
+    while (steps < kMostSteps && overlaps(label)) {
+      ++steps;
+      label.y += step;
+    }
+    if (overlaps(label)) {
+      label.y = labels[i].y;
+      steps = 0;
+    }
+    shifts[label.line] = steps * kStepPoints;
+    placed.push_back(label);
+  }
+  return shifts;
+}
+
 // Each line as a path of its own: far lighter for TeX than a plot of its
 // own, which is what lets a plot hold a thousand of them.
-void WriteLines(std::string& out, const SignaturePlot& plot, const std::vector<DrawnLine>& lines) {
-  for (const DrawnLine& line : lines) {
+void WriteLines(std::string& out, const SignaturePlot& plot, const std::vector<DrawnLine>& lines,
+                const AxisLimits& limits) {
+  const std::vector<int> shifts = LabelShifts(plot, lines, limits);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const DrawnLine& line = lines[i];
     const Signature& s = *plot.lines[line.k].signature;
     out += "% " + std::to_string(line.k + 1) + ": record " + std::to_string(s.recordIndex) + "\n";
     // The best matches stand out.
     const std::uint32_t rank = plot.lines[line.k].rank;
     out += "\\draw[signature, " + LineStyle(line.k) +
            (rank >= 1 && rank <= 3 ? ", line width=1.3pt" : "") + "] ";
-    for (std::size_t i = 0; i < line.samples.size(); ++i) {
-      if (i > 0) out += " -- ";
-      out += "(axis cs:" + PlotNumber(1000.0 / line.samples[i].first) + "," +
-             PlotNumber(line.samples[i].second) + ")";
+    for (std::size_t j = 0; j < line.samples.size(); ++j) {
+      if (j > 0) out += " -- ";
+      out += "(axis cs:" + PlotNumber(1000.0 / line.samples[j].first) + "," +
+             PlotNumber(line.samples[j].second) + ")";
     }
-    out += " node[pos=1, anchor=west, font=\\tiny, text=" + ColourName(line.k) + "] {" +
-           TeXText(s.identifier) + "};\n";
+    out += " node[pos=1, anchor=west, font=\\tiny, text=" + ColourName(line.k);
+    if (shifts[i] > 0) out += ", yshift=" + std::to_string(shifts[i]) + "pt";
+    out += "] {" + TeXText(s.identifier) + "};\n";
   }
 }
 
@@ -365,8 +436,9 @@ std::string SignatureDocument(const SignaturePlot& plot, SignaturePhysics& physi
     highest = std::max(highest, p.temperature);
   }
   AddMarksAndGuide(plot, lowest, highest, bounds);
-  WriteAxisStart(out, plot, bounds);
-  WriteLines(out, plot, lines);
+  const AxisLimits limits = LimitsOf(bounds);
+  WriteAxisStart(out, plot, limits);
+  WriteLines(out, plot, lines, limits);
   WriteWindowAndPeaks(out, plot, lines, lowest, highest);
   WritePoints(out, plot);
   out += "\\end{semilogyaxis}\n\\end{tikzpicture}\n";
