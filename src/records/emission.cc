@@ -248,15 +248,24 @@ Emission::Emission(ErrorReports& reports) : reports_(reports) {}
 double Emission::MassDependentFactor(std::uint16_t carrier) const {
   const double m = carrier == 1 ? parameters.electronMass : parameters.holeMass;
   const double divisor = parameters.prefactorDivisor;
-  MassFactor& f = massFactors_[carrier == 1 ? 0 : 1];
   const auto massBits = std::bit_cast<std::uint64_t>(m);
   const auto divisorBits = std::bit_cast<std::uint64_t>(divisor);
-  if (!f.known || f.massBits != massBits || f.divisorBits != divisorBits) {
-    const double v = 100.0 * std::sqrt(cV / m);
-    const double N = cN * Power(m / TRef, 1.5);
-    f = MassFactor{massBits, divisorBits, v * N / divisor, true};
+  const auto holds = [&](const MassFactor& f) {
+    return f.known && f.massBits == massBits && f.divisorBits == divisorBits;
+  };
+  if (holds(massFactors_[lastMassFactor_])) return massFactors_[lastMassFactor_].value;
+  for (std::size_t n = 0; n < massFactors_.size(); ++n) {
+    if (holds(massFactors_[n])) {
+      lastMassFactor_ = n;
+      return massFactors_[n].value;
+    }
   }
-  return f.value;
+  const double v = 100.0 * std::sqrt(cV / m);
+  const double N = cN * Power(m / TRef, 1.5);
+  lastMassFactor_ = nextMassFactor_;
+  nextMassFactor_ = (nextMassFactor_ + 1) % massFactors_.size();
+  massFactors_[lastMassFactor_] = MassFactor{massBits, divisorBits, v * N / divisor, true};
+  return massFactors_[lastMassFactor_].value;
 }
 
 double Emission::EmissionPrefactor(std::uint16_t carrier, double T) const {

@@ -111,9 +111,10 @@ class Emission {
 
  private:
   // The part of the prefactor that depends only on the mass and the divisor,
-  // v * N / prefactorDivisor, worked out once for each mass and divisor a
-  // carrier meets and kept with the exact bits they had: one entry for
-  // electrons, one for the hole mass every other carrier number takes.
+  // v * N / prefactorDivisor, kept with the exact bits of the mass and
+  // divisor it came from. Eight entries hold both masses of every material
+  // the material selection knows, so a library that changes material from
+  // record to record works each one out once; the eldest entry gives way.
   struct MassFactor {
     std::uint64_t massBits = 0;
     std::uint64_t divisorBits = 0;
@@ -133,7 +134,10 @@ class Emission {
   double EstimateOrNaN(double window, double E, double sigma) const;
 
   ErrorReports& reports_;
-  mutable std::array<MassFactor, 2> massFactors_{};
+  mutable std::array<MassFactor, 8> massFactors_{};
+  // The entry used last, looked at first, and the next to give way.
+  mutable std::size_t lastMassFactor_ = 0;
+  mutable std::size_t nextMassFactor_ = 0;
   mutable WindowLog windowLog_;
 };
 
