@@ -2,6 +2,7 @@
 // computed columns.
 #include "driver/cell_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -98,7 +99,6 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
   // A view of the record's own text where the column shows it; the texts
   // that are made go into work_.
   std::string_view cell = ColumnView(column, fields, txt, work_);
-  bool ok = false;
   switch (column) {
     case 9:
       if (s.column9Mode == 0) {
@@ -144,25 +144,21 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
       if (rec.energyValid && Emission::CrossSectionKind(rec) < 2) {
         const double sigma = emission_.EffectiveCrossSection(0.0, rec);
         const double T = emission_.PeakTemperature(s.tmaxTimeConstant, rec.energy, sigma);
-        RealToText(T, 1, 5, work_, ok);
-        cell = work_.view();
+        cell = RealText(T, 1, 5, work_);
       }
       break;
     case 35:
       if (rec.energyValid && Emission::CrossSectionKind(rec) < 2) {
         const double sigma = emission_.EffectiveCrossSection(0.0, rec);
         const double t = emission_.EmissionTime(s.tauTemperature, rec.energy, sigma);
-        RealToText(t, -2, 8, work_, ok);
-        cell = work_.view();
+        cell = RealText(t, -2, 8, work_);
       }
       break;
     case 36:
-      CardToText(recordIndex, work_, 4);
-      cell = work_.view();
+      cell = CardText(recordIndex, work_, 4);
       break;
     case 37:
-      CardToText(runningNumber, work_, 4);
-      cell = work_.view();
+      cell = CardText(runningNumber, work_, 4);
       break;
     default:
       break;
@@ -196,17 +192,23 @@ void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {
 }
 
 std::string_view CellTexts::EnergyText(std::uint16_t carrier, double energy) {
-  bool ok = false;
   // Formed in the whole work text: a huge energy is written with all its digits.
-  RealToText(energy, 3, 5, work_, ok);
+  const std::size_t length = RealText(energy, 3, 5, work_).size();
   const std::uint16_t mode = settings_.energyMarkMode;
   const bool bothCarriers = settings_.carrierFilter == 0;
+  char mark = '\0';
   if (carrier == 2) {
-    if (mode > 0 && bothCarriers) StrInsert(" ", work_, 0);
+    if (mode > 0 && bothCarriers) mark = ' ';
   } else if ((mode == 1 && bothCarriers) || mode == 2) {
-    StrInsert("-", work_, 0);
+    mark = '-';
   }
-  return work_.view();
+  // An empty number is marked too; a mark that fills the work text pushes
+  // its last character off.
+  if (mark == '\0') return {work_.chars.data(), length};
+  const std::size_t kept = std::min(length, work_.capacity() - 1);
+  std::memmove(work_.chars.data() + 1, work_.chars.data(), kept);
+  work_[0] = mark;
+  return {work_.chars.data(), kept + 1};
 }
 
 std::string_view CellTexts::ShortenToWidth(bool cutAtSeparator, std::uint16_t width,

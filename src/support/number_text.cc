@@ -21,8 +21,8 @@ bool IsDigit(unsigned char code) { return code >= '0' && code <= '9'; }
 
 // The digits of magnitude with a "-" in front when negative, right-aligned in
 // width; when they do not fit, the last characters that do are kept.
-void WholeNumberText(bool negative, std::uint32_t magnitude, std::span<char> s,
-                     std::uint16_t width) {
+std::size_t WholeNumberText(bool negative, std::uint32_t magnitude, std::span<char> s,
+                            std::uint16_t width) {
   char digits[8];
   std::size_t first = sizeof digits;
   do {
@@ -39,6 +39,7 @@ void WholeNumberText(bool negative, std::uint32_t magnitude, std::span<char> s,
   std::fill_n(s.begin(), blanks, ' ');
   std::copy_n(text.data(), text.size(), s.data() + blanks);
   Terminate(s, blanks + text.size());
+  return blanks + text.size();
 }
 
 // Rounding adds half a unit of the last written digit, made a trifle larger
@@ -102,6 +103,10 @@ void TextToCard(std::string_view s, std::uint16_t& n, bool& ok) {
 
 void CardToText(std::uint16_t v, std::span<char> s, std::uint16_t width) {
   WholeNumberText(false, v, s, width);
+}
+
+std::string_view CardText(std::uint16_t v, std::span<char> s, std::uint16_t width) {
+  return {s.data(), WholeNumberText(false, v, s, width)};
 }
 
 void IntToText(std::int16_t v, std::span<char> s, std::uint16_t width) {
@@ -207,17 +212,18 @@ void TextToReal(std::string_view s, double& x, bool& ok) {
 
 namespace {
 
-// The text of x into s; FALSE, with nothing written, when it cannot be had.
-bool WriteReal(double x, std::int16_t digits, std::uint16_t width, std::span<char> s) {
+// The text of x into s and its length; 0, with nothing written, when it
+// cannot be had.
+std::size_t WriteReal(double x, std::int16_t digits, std::uint16_t width, std::span<char> s) {
   const bool exponentForm = digits < 0;
   const int decimals = exponentForm ? -static_cast<int>(digits) : digits;
   const std::size_t length =
       static_cast<std::size_t>(decimals) + 1 + (digits != 0 ? 1 : 0) + (exponentForm ? 4 : 0);
   const std::size_t capacity = s.size();
   // Nothing longer than the array can fit, whatever the value.
-  if (length > capacity) return false;
+  if (length > capacity) return 0;
   const int kind = std::fpclassify(x);
-  if (kind != FP_NORMAL && kind != FP_ZERO) return false;
+  if (kind != FP_NORMAL && kind != FP_ZERO) return 0;
 
   const bool negative = x < 0.0;
   x = std::fabs(x);
@@ -230,7 +236,7 @@ bool WriteReal(double x, std::int16_t digits, std::uint16_t width, std::span<cha
     ++e;
   }
   const std::size_t integerDigits = exponentForm ? 0 : static_cast<std::size_t>(e);
-  if ((negative ? 1 : 0) + integerDigits + length > capacity) return false;
+  if ((negative ? 1 : 0) + integerDigits + length > capacity) return 0;
   const std::size_t fieldWidth = std::min<std::size_t>(width, capacity);
 
   if (exponentForm && x != 0.0) {
@@ -247,7 +253,7 @@ bool WriteReal(double x, std::int16_t digits, std::uint16_t width, std::span<cha
   // Only a value at the lower limit written with 16 decimals or more reaches
   // an exponent of -100; three exponent digits would not fit the length
   // reserved above, so it is refused like any text that does not fit.
-  if (exponentForm && e < -99) return false;
+  if (exponentForm && e < -99) return 0;
 
   std::size_t pos = 0;
   if (negative) s[pos++] = '-';
@@ -278,15 +284,21 @@ bool WriteReal(double x, std::int16_t digits, std::uint16_t width, std::span<cha
     written = fieldWidth;
   }
   Terminate(s, written);
-  return true;
+  return written;
 }
 
 }  // namespace
 
 void RealToText(double x, std::int16_t digits, std::uint16_t width, std::span<char> s, bool& ok) {
-  ok = WriteReal(x, digits, width, s);
+  ok = WriteReal(x, digits, width, s) > 0;
   // A text that cannot be had leaves the whole array empty.
   if (!ok) std::fill(s.begin(), s.end(), '\0');
+}
+
+std::string_view RealText(double x, std::int16_t digits, std::uint16_t width, std::span<char> s) {
+  const std::size_t length = WriteReal(x, digits, width, s);
+  if (length == 0) Terminate(s, 0);
+  return {s.data(), length};
 }
 
 }  // namespace dravolin

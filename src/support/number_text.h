@@ -18,6 +18,8 @@ inline constexpr double kLeastReal = std::bit_cast<double>(std::uint64_t{0x2B617
 // n receives the value of the digits accepted before a fault when ok is FALSE.
 void TextToCard(std::string_view s, std::uint16_t& n, bool& ok);
 void CardToText(std::uint16_t v, std::span<char> s, std::uint16_t width);
+// The same, giving the text written.
+std::string_view CardText(std::uint16_t v, std::span<char> s, std::uint16_t width);
 void IntToText(std::int16_t v, std::span<char> s, std::uint16_t width);
 // x stays 0.0 when ok is FALSE.
 void TextToReal(std::string_view s, double& x, bool& ok);
@@ -25,5 +27,8 @@ void TextToReal(std::string_view s, double& x, bool& ok);
 // with -digits decimals. s is empty and ok FALSE when x is not a finite
 // normal number or the text does not fit.
 void RealToText(double x, std::int16_t digits, std::uint16_t width, std::span<char> s, bool& ok);
+// The same, giving the text written: empty, and s ending at its start, when
+// ok would be FALSE; the bytes of s after the text are not cleared.
+std::string_view RealText(double x, std::int16_t digits, std::uint16_t width, std::span<char> s);
 
 }  // namespace dravolin

@@ -67,6 +67,8 @@ TEST(CardToText, RightAlignedAndNeverCutToWidth) {
     std::vector<char> s(c.capacity, '#');
     CardToText(c.v, s, c.width);
     EXPECT_EQ(Dump(s), c.expected) << c.v << " width " << c.width;
+    std::vector<char> other(c.capacity, '#');
+    EXPECT_EQ(CardText(c.v, other, c.width), View(s)) << c.v;
   }
 }
 
@@ -228,6 +230,9 @@ TEST(RealToText, DigitByDigitWithTheProgramsRounding) {
     RealToText(c.x, c.digits, c.width, s, ok);
     EXPECT_TRUE(ok) << c.x << " digits " << c.digits;
     EXPECT_EQ(Dump(s), c.expected) << c.x << " digits " << c.digits << " width " << c.width;
+    // The text as a view: the same characters.
+    std::vector<char> other(c.capacity, '#');
+    EXPECT_EQ(RealText(c.x, c.digits, c.width, other), View(s)) << c.x;
   }
 }
 
@@ -256,6 +261,7 @@ TEST(RealToText, FailsWithAnEmptyArray) {
     bool ok = true;
     RealToText(c.x, c.digits, 0, s, ok);
     EXPECT_FALSE(ok) << c.x << " digits " << c.digits;
+    EXPECT_EQ(RealText(c.x, c.digits, 0, s), "") << c.x;
     EXPECT_EQ(s, std::vector<char>(c.capacity, '\0')) << c.x << " digits " << c.digits;
   }
 }
