@@ -38,6 +38,27 @@ constexpr std::string_view Replacement(char ch) {
 // The longest of them.
 constexpr std::size_t kLongestReplacement = 10;
 
+// What each character becomes, by code: its replacement, or itself.
+struct Escape {
+  char text[16];
+  std::uint8_t length;
+};
+constexpr std::array<Escape, 256> kEscapes = [] {
+  std::array<Escape, 256> escapes{};
+  for (int code = 0; code < 256; ++code) {
+    Escape& escape = escapes[static_cast<std::size_t>(code)];
+    const std::string_view replacement = Replacement(static_cast<char>(code));
+    if (replacement.empty()) {
+      escape.text[0] = static_cast<char>(code);
+      escape.length = 1;
+      continue;
+    }
+    for (std::size_t k = 0; k < replacement.size(); ++k) escape.text[k] = replacement[k];
+    escape.length = static_cast<std::uint8_t>(replacement.size());
+  }
+  return escapes;
+}();
+
 // Which characters have a replacement, by code.
 constexpr std::array<bool, 256> kSpecial = [] {
   std::array<bool, 256> special{};
@@ -87,45 +108,39 @@ void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out
   // Each character is looked at once, in order, and what it becomes is
   // never looked at again. Most texts hold nothing to escape: a short one
   // is looked through whole and copied at once, a long one sixteen
-  // characters at a time.
+  // characters at a time; only the sixteen around a special character are
+  // written one by one, each as its text in the escape table.
   const std::size_t n = text.size();
   const char* in = text.data();
-  std::size_t i = 0;
-  if (n < 16) {
-    if (!AnySpecialIn(in, n)) {
-      out.Append(text);
-      return;
-    }
-  } else {
-    char* const room = out.Room(n);
-    while (n - i >= 16 && !AnySpecial(in + i)) {
-      std::memcpy(room + i, in + i, 16);
-      i += 16;
-    }
-    // Fewer than sixteen left: the last sixteen, which overlap those
-    // already copied.
-    if (i < n && n - i < 16 && !AnySpecial(in + n - 16)) {
-      std::memcpy(room + n - 16, in + n - 16, 16);
-      i = n;
-    }
-    if (i == n) {
-      out.Added(n);
-      return;
-    }
-    out.Added(i);
+  if (n < 16 && !AnySpecialIn(in, n)) {
+    out.Append(text);
+    return;
   }
-  char* const start = out.Room((n - i) * kLongestReplacement);
+  // Every character's text is written as sixteen bytes, of which its length
+  // counts.
+  char* const start = out.Room(n * kLongestReplacement + sizeof(Escape{}.text));
   char* end = start;
-  for (; i < n; ++i) {
-    const char ch = in[i];
-    if (!kSpecial[static_cast<unsigned char>(ch)]) {
-      *end++ = ch;
+  const auto escapeOne = [&end](char ch) {
+    const Escape& escape = kEscapes[static_cast<unsigned char>(ch)];
+    std::memcpy(end, escape.text, sizeof escape.text);
+    end += escape.length;
+  };
+  std::size_t i = 0;
+  while (n - i >= 16) {
+    if (!AnySpecial(in + i)) {
+      std::memcpy(end, in + i, 16);
+      end += 16;
+      i += 16;
       continue;
     }
-    const std::string_view replacement = Replacement(ch);
-    std::memcpy(end, replacement.data(), replacement.size());
-    end += replacement.size();
+    for (const std::size_t blockEnd = i + 16; i < blockEnd; ++i) escapeOne(in[i]);
   }
+  if (i < n && !AnySpecialIn(in + i, n - i)) {
+    RowText::CopyText(end, in + i, n - i);
+    end += n - i;
+    i = n;
+  }
+  for (; i < n; ++i) escapeOne(in[i]);
   out.Added(static_cast<std::size_t>(end - start));
 }
 
