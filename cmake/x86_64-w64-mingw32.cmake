@@ -18,5 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libstdc++, libgcc and winpthread go into every program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Runs the built programs for the tests: test discovery and CTest alike.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Runs the built programs for the tests, test discovery and CTest alike.
+# Without Wine the programs are built and the tests are not.
+find_program(DRAVOLIN_WINE wine)
+if(DRAVOLIN_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${DRAVOLIN_WINE})
+endif()
