@@ -70,7 +70,10 @@ void WritePreamble(std::string& out, const SignaturePlot& plot) {
   out += "\\tikzset{signature/.style={line width=0.7pt},\n";
   out += "  window/.style={black!25, line width=2.5pt},\n";
   out += "  measured/.style={only marks, mark=*, mark size=1.8pt, black},\n";
-  out += "  fit/.style={black, line width=1pt, dash pattern=on 6pt off 3pt}}\n";
+  out += "  fit/.style={black, line width=1pt, dash pattern=on 6pt off 3pt},\n";
+  // A label stays readable where it crosses another line.
+  out += "  endlabel/.style={pos=1, anchor=west, font=\\tiny, inner sep=0.6pt, fill=white, "
+         "fill opacity=0.75, text opacity=1}}\n";
   out += "\\begin{document}\n\\pagestyle{empty}\n\\noindent\n";
 }
 
@@ -136,6 +139,11 @@ std::vector<DrawnLine> ComputeLines(const SignaturePlot& plot, SignaturePhysics&
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+// The label at a line's end: the record's identifier and material.
+std::string EndLabel(const Signature& s) {
+  return s.material.empty() ? s.identifier : s.identifier + " " + s.material;
 }
 
 struct AxisLimits {
@@ -205,10 +213,10 @@ std::vector<int> LabelShifts(const SignaturePlot& plot, const std::vector<DrawnL
   const double yDecades = std::log10(limits.yMax / limits.yMin);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto& [T, y] = lines[i].samples.back();
-    const std::string& identifier = plot.lines[lines[i].k].signature->identifier;
+    const std::string label = EndLabel(*plot.lines[lines[i].k].signature);
     labels.push_back({(1000.0 / T - limits.xMin) / (limits.xMax - limits.xMin) * kBoxWidth + 0.06,
                       std::log10(y / limits.yMin) / yDecades * kBoxHeight,
-                      kCharWidth * static_cast<double>(identifier.size()) + 0.06, i});
+                      kCharWidth * static_cast<double>(label.size()) + 0.06, i});
   }
   std::vector<std::size_t> order(labels.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -258,9 +266,9 @@ void WriteLines(std::string& out, const SignaturePlot& plot, const std::vector<D
       out += "(axis cs:" + PlotNumber(1000.0 / line.samples[j].first) + "," +
              PlotNumber(line.samples[j].second) + ")";
     }
-    out += " node[pos=1, anchor=west, font=\\tiny, text=" + ColourName(line.k);
+    out += " node[endlabel, text=" + ColourName(line.k);
     if (shifts[i] > 0) out += ", yshift=" + std::to_string(shifts[i]) + "pt";
-    out += "] {" + TeXText(s.identifier) + "};\n";
+    out += "] {" + TeXText(EndLabel(s)) + "};\n";
   }
 }
 

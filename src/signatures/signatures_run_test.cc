@@ -130,9 +130,9 @@ TEST(SignaturesRunTest, DocumentHoldsLinesMarksGuideAndKey) {
   EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{1, 2}));
   // One line each, labelled with its identifier at its low-temperature end.
   EXPECT_NE(document.find("(axis cs:5,"), std::string::npos);  // 200 K
-  EXPECT_NE(document.find("node[pos=1, anchor=west, font=\\tiny, text=c0] {1-001}"),
+  EXPECT_NE(document.find("node[endlabel, text=c0] {1-001 GaAs}"),
             std::string::npos);
-  EXPECT_NE(document.find("{2-001}"), std::string::npos);
+  EXPECT_NE(document.find("{2-001 G\\_a\\&As\\%}"), std::string::npos);
   // The library's texts escaped in the key.
   EXPECT_NE(document.find("& G\\_a\\&As\\% &"), std::string::npos);
   // The guide of the window from line 35, the T-max marks on it and the
