@@ -419,10 +419,13 @@ double Emission::MaterialConstant(std::string_view name, std::uint16_t number) {
 double Emission::MaterialConstant(std::string_view name, std::uint16_t number, bool& found) {
   const MaterialParameters& p = parameters;
   // Material numbers outside the table name no entry, and constant numbers
-  // a material does not have give 0.0.
+  // a material does not have give 0.0. The same characters are the same
+  // name without normalizing them: the cross-section choice asks for the
+  // record's material under its own name, as the material selection stored it.
   const auto named = [&p, name](std::uint16_t material) {
-    return material >= 1 && material <= kMaterialNameCount &&
-           SameNormalized(name, p.materialNames[material].view());
+    if (material < 1 || material > kMaterialNameCount) return false;
+    const std::string_view entry = p.materialNames[material].view();
+    return name == entry || SameNormalized(name, entry);
   };
   const auto second = [&p](std::uint16_t n) {
     return n >= 1 && n <= kMaterialConstantCount ? p.secondConstants[n] : 0.0;
