@@ -1,6 +1,7 @@
 // A handler program for the tests: writes the arguments it was given, as
 // CommandLineToArgvW splits its command line, into the file "got" beside
-// itself: their number, then each one on a line of its own.
+// itself: their number, then each one on a line of its own, in the OEM code
+// page of DOS text.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -20,7 +21,7 @@ int main() {
   got << count - 1 << "\n";
   for (int i = 1; i < count; ++i) {
     char text[1024];
-    int size = WideCharToMultiByte(CP_ACP, 0, arguments[i], -1, text, sizeof text, nullptr, nullptr);
+    int size = WideCharToMultiByte(CP_OEMCP, 0, arguments[i], -1, text, sizeof text, nullptr, nullptr);
     got << std::string(text, size > 0 ? size - 1 : 0) << "\n";
   }
   LocalFree(arguments);

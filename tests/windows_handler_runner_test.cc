@@ -30,7 +30,9 @@ class HandlerDirectory : public TemporaryDirectory {
 };
 
 TEST(WindowsHandlerRunner, TheHandlerGetsCodeAndTextExactly) {
-  const std::string texts[] = {"Si", "CdTe    ", "a \"b\" c", "\"", "x\\\"y\\", "", "$HOME; *"};
+  // "\x81" is u with umlaut in the OEM code pages of DOS.
+  const std::string texts[] = {"Si", "CdTe    ", "a \"b\" c", "\"", "x\\\"y\\", "", "$HOME; *",
+                               "M\x81ller"};
   HandlerDirectory directory;
   WindowsHandlerRunner runner;
   for (const std::string& text : texts) {

@@ -29,8 +29,8 @@ HANDLE AsHandle(void* file) { return static_cast<HANDLE>(file); }
 
 // Volume serial number and file index of an existing file; FALSE when it
 // cannot be opened to ask.
-bool FileIdentity(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
-  HANDLE file = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+bool FileIdentity(const std::wstring& name, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   bool known = GetFileInformationByHandle(file, &info) != 0;
@@ -40,11 +40,29 @@ bool FileIdentity(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
 
 }  // namespace
 
-std::string WindowsFileName(const char* name) {
+std::wstring FromDosText(std::string_view text) {
+  if (text.empty()) return {};
+  int size = MultiByteToWideChar(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+std::string ToDosText(std::wstring_view text) {
+  if (text.empty()) return {};
+  int size = WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                 nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+std::wstring WindowsFileName(const char* name) {
   std::string_view view(name);
   std::size_t first = view.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
-  return std::string(view.substr(first, view.find_last_not_of(' ') - first + 1));
+  return FromDosText(view.substr(first, view.find_last_not_of(' ') - first + 1));
 }
 
 std::string WindowsErrorText(unsigned long error) {
@@ -156,7 +174,7 @@ DosResult WindowsDos::Open(const char* name, std::uint8_t mode, std::int16_t& cr
   if ((mode & 3) == 1) access = GENERIC_WRITE;
   if ((mode & 3) >= 2) access = GENERIC_READ | GENERIC_WRITE;
   // DOS's compatibility mode lets other programs read and write the file too.
-  HANDLE file = CreateFileA(WindowsFileName(name).c_str(), access,
+  HANDLE file = CreateFileW(WindowsFileName(name).c_str(), access,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), criticalError);
@@ -164,7 +182,7 @@ DosResult WindowsDos::Open(const char* name, std::uint8_t mode, std::int16_t& cr
 }
 
 DosResult WindowsDos::Create(const char* name, std::int16_t& criticalError) {
-  HANDLE file = CreateFileA(WindowsFileName(name).c_str(), GENERIC_READ | GENERIC_WRITE,
+  HANDLE file = CreateFileW(WindowsFileName(name).c_str(), GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), criticalError);
   return Register(file, true, true);

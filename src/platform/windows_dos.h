@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/dos.h"
 #include "platform/file_buffers.h"
@@ -80,9 +81,16 @@ class WindowsDos final : public Dos {
 // path not found 3, no memory 8, and the rest general failure 31.
 DosResult DosResultOfError(unsigned long error, std::int16_t& criticalError);
 
+// DOS text, bytes of the OEM code page as DOS programs wrote them, as the
+// Unicode text of a Windows call, and back; a character the code page lacks
+// comes back as "?".
+std::wstring FromDosText(std::string_view text);
+std::string ToDosText(std::wstring_view text);
+
 // The name a Windows call is given for a DOS name: the same name without
-// the blanks before and after it, which a DOS name cannot hold.
-std::string WindowsFileName(const char* name);
+// the blanks before and after it, which a DOS name cannot hold, read in the
+// OEM code page, so a name written on DOS finds the file DOS found.
+std::wstring WindowsFileName(const char* name);
 
 // The system's words for a Windows error code, without the line end and
 // final full stop; empty when it has none.

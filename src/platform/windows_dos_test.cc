@@ -92,8 +92,28 @@ TEST(WindowsDosTest, SystemWordsWithoutLineEnd) {
   ASSERT_FALSE(words.empty());
   EXPECT_NE(words.back(), '\n');
   EXPECT_NE(words.back(), '.');
-  EXPECT_EQ(WindowsFileName("  C:\\DATA\\LIBRARY.DBF  "), "C:\\DATA\\LIBRARY.DBF");
-  EXPECT_EQ(WindowsFileName("   "), "");
+  EXPECT_EQ(WindowsFileName("  C:\\DATA\\LIBRARY.DBF  "), L"C:\\DATA\\LIBRARY.DBF");
+  EXPECT_EQ(WindowsFileName("   "), L"");
+}
+
+// A DOS name is in the OEM code page, as DOS wrote it: a configuration
+// written on DOS names the file that Windows shows with its umlaut.
+TEST(WindowsDosTest, NamesAreReadInTheOemCodePage) {
+  const std::string umlaut = ToDosText(L"\u00dc");
+  if (umlaut == "?") GTEST_SKIP() << "the OEM code page has no U with umlaut";
+  EXPECT_EQ(FromDosText(umlaut), L"\u00dc");
+  TemporaryDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::wstring wide = FromDosText(dir.path()) + L"\\M\u00dcLLER.DBF";
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  WindowsDos dos;
+  std::int16_t critical = -1;
+  DosResult r = dos.Open((dir.path() + "\\M" + umlaut + "LLER.DBF").c_str(), 0, critical);
+  EXPECT_FALSE(r.carry) << r.ax;
+  EXPECT_FALSE(dos.Close(r.ax, critical).carry);
 }
 
 }  // namespace

@@ -75,31 +75,32 @@ std::uint16_t WindowsHandlerRunner::RunHandler(std::string_view path, std::uint1
                                                std::string_view text) {
   std::string dosPath(path);
   if (dosPath.find('.') == std::string::npos) dosPath += ".OVL";
-  std::string application = WindowsFileName(dosPath.c_str());
+  std::wstring application = WindowsFileName(dosPath.c_str());
   if (application.empty()) return kHandlerNotFound;
   // A directory is no handler file.
-  DWORD attributes = GetFileAttributesA(application.c_str());
+  DWORD attributes = GetFileAttributesW(application.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return StatusOfStartError(GetLastError());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kHandlerBadFormat;
 
   // The program name of a command line is read up to its closing quote, with
   // no escapes; a path holds no quote.
-  std::string commandLine = "\"" + application + "\" " + std::to_string(code) + " " +
-                            QuoteArgument(text);
+  // The text is DOS text, read in the OEM code page like the path.
+  std::wstring commandLine = L"\"" + application + L"\" " + FromDosText(std::to_string(code)) +
+                             L" " + FromDosText(QuoteArgument(text));
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE output = Inheritable(GetStdHandle(STD_OUTPUT_HANDLE));
   HANDLE error = Inheritable(GetStdHandle(STD_ERROR_HANDLE));
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input == INVALID_HANDLE_VALUE ? nullptr : input;
   startup.hStdOutput = output;
   startup.hStdError = error;
   PROCESS_INFORMATION process{};
-  BOOL started = CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+  BOOL started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
                                 nullptr, nullptr, &startup, &process);
   DWORD startError = started ? 0 : GetLastError();
   for (HANDLE handle : {startup.hStdInput, output, error}) {

@@ -1,6 +1,7 @@
 // Handler programs as Windows processes: the handler path is a DOS name,
 // handed to the system as it stands, and the handler gets the error code (in
-// decimal) and the error text as its two arguments.
+// decimal) and the error text as its two arguments, both DOS text read in
+// the OEM code page.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace dravolin {
 class WindowsHandlerRunner final : public HandlerRunner {
  public:
   // ".OVL" is added to a path that holds no "."; a bare name is looked for
-  // in the current directory only. The handler is started by CreateProcessA
+  // in the current directory only. The handler is started by CreateProcessW
   // with the path as its application name, no command interpreter between,
   // standard input from NUL and the program's standard output and error,
   // and is waited for. Gives 0 when it ran, whatever its exit status; 2 when

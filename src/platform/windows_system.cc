@@ -23,8 +23,9 @@ std::unique_ptr<Dos> MakeSystemDos() { return std::make_unique<WindowsDos>(); }
 
 std::unique_ptr<CommandTail> MakeSystemCommandTail(int, char**) {
   // The C run-time's arguments have lost the blanks, commas and quotes as
-  // typed; the tail is taken from the command line itself.
-  return std::make_unique<FixedCommandTail>(TailOfCommandLine(GetCommandLineA()));
+  // typed; the tail is taken from the command line itself, in the OEM code
+  // page as DOS handed it over and as the file names are read.
+  return std::make_unique<FixedCommandTail>(TailOfCommandLine(ToDosText(GetCommandLineW())));
 }
 
 struct SystemMachine::Services {
