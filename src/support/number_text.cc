@@ -71,6 +71,7 @@ constexpr auto kTenths = [] {
 
 // 10^-n, formed as 1.0 divided by ten n times.
 double TenToMinus(int n) {
+  if (n >= 0 && n <= kTableDivisions) return kTenths[1][static_cast<std::size_t>(n)];
   double p = 1.0;
   for (int i = 0; i < n; ++i) p = p / 10.0;
   return p;

@@ -109,11 +109,25 @@ void Normalize(std::string_view source, std::span<char> destination) {
 }
 
 bool SameNormalized(std::string_view a, std::string_view b) {
-  Text<132> na;
-  Text<132> nb;
-  Normalize(a, na);
-  Normalize(b, nb);
-  return StrCompare(na, nb) == 0;
+  // Each text as it would be normalized into a work text of 132
+  // characters, compared as it goes: its blanks skipped, its letters
+  // upper-cased.
+  constexpr std::size_t kWork = 132;
+  a = TextView(a).substr(0, kWork);
+  b = TextView(b).substr(0, kWork);
+  const auto upper = [](char ch) {
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+  };
+  std::size_t i = 0;
+  std::size_t j = 0;
+  for (;;) {
+    while (i < a.size() && IsBlank(a[i])) ++i;
+    while (j < b.size() && IsBlank(b[j])) ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (upper(a[i]) != upper(b[j])) return false;
+    ++i;
+    ++j;
+  }
 }
 
 void ToAsciiz(std::string_view source, std::span<char> destination) {

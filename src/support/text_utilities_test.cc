@@ -113,6 +113,10 @@ TEST(Normalize, CutsThenDropsBlanksThenUpperCases) {
   const std::string longText(132, 'x');
   EXPECT_TRUE(SameNormalized(longText + "a", longText + "b"));
   EXPECT_FALSE(SameNormalized(" " + longText, longText));
+  // A text ends at its first 0; one that is the beginning of the other differs.
+  EXPECT_TRUE(SameNormalized(std::string_view("In P\0xyz", 8), "INP"));
+  EXPECT_FALSE(SameNormalized("GaA", "G a A s"));
+  EXPECT_TRUE(SameNormalized("   ", ""));
 }
 
 TEST(ToAsciiz, EndsWithAZeroWhenShorter) {
