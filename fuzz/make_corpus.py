@@ -81,6 +81,17 @@ def main():
                 seed("run_fuzzer", f"{stem}_fault{fault}_{call}",
                      named + b"\xff" + layout + b"\xff" + part + b"\xff" + bytes([fault]) + struct.pack("<H", call))
 
+    # The signature program: arguments (one a line), the configuration, the
+    # library and measured points.
+    points = read("examples", "MEASURED.CSV")
+    part = cut_library(example, 30)
+    config = read("examples", "DRAVOLIN.CON")
+    for name, arguments in [("plot", b""), ("points", b"--points\nP.CSV"), ("check", b"--check"),
+                            ("range", b"--range=80:500\n--window\n0.5"),
+                            ("ranked_range", b"--points=P.CSV\n--range\n250:300")]:
+        assert b"\xff" not in config + part + points
+        seed("signatures_fuzzer", name, arguments + b"\xff" + config + b"\xff" + part + b"\xff" + points)
+
     for name, library in [("example", example), ("small", small)]:
         seed("library_header_fuzzer", name, cut_library(library, 1))
         seed("library_header_fuzzer", name + "_empty", cut_library(library, 0))
