@@ -88,10 +88,9 @@ class Emission {
   // looked at: by the model of the time constant where it is clearly on one
   // side of the window, and by the time constant computed as the scan does
   // where it is close. Nothing where that cannot be shown to give the scan's
-  // double: a temperature exponent other
-  // than 2, a negative or non-finite energy, numbers so large or small that
-  // the arithmetic leaves the normal range, or a crossing the fine points held
-  // for the search do not reach.
+  // double: a temperature exponent other than 2, a negative or non-finite
+  // energy, numbers so large or small that the arithmetic leaves the normal
+  // range, or a crossing the fine points held for the search do not reach.
   std::optional<double> EstimatedPeakTemperature(double window, double E, double sigma) const;
   // 0 when the record's cross-section is valid, otherwise 1 when its second
   // cross-section is, otherwise 2.
