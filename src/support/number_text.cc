@@ -116,7 +116,89 @@ void IntToText(std::int16_t v, std::span<char> s, std::uint16_t width) {
   WholeNumberText(wide < 0, static_cast<std::uint32_t>(wide < 0 ? -wide : wide), s, width);
 }
 
+namespace {
+
+// m times ten to the power e, by one multiplication or division by ten
+// after the other; FALSE, with x left alone, when that is beyond a double.
+bool ScaledReal(double m, int e, bool negative, double& x) {
+  double value = m;
+  if (e < 0 && e >= -kTableDivisions && m < kTableMantissas) {
+    value = kTenths[static_cast<std::size_t>(m)][static_cast<std::size_t>(-e)];
+  } else {
+    for (int i = 0; i < e; ++i) value = value * 10.0;
+    for (int i = 0; i > e; --i) value = value / 10.0;
+  }
+  // The range check bounds only texts with an exponent of two digits or more;
+  // a longer mantissa can still leave the range of a double, and such a text
+  // is no number we can hold.
+  if (!std::isfinite(value)) return false;
+  x = negative ? -value : value;
+  return true;
+}
+
+// The numbers as libraries and configurations write them: blanks, a sign,
+// digits with at most one point and at least one digit, an exponent with
+// its digits, and the end or a character of code 32 or less. Gives FALSE for
+// any other text, which the whole reading below then takes; for these it
+// gives what that reading gives, digit by digit the same.
+bool ReadPlainReal(std::string_view s, double& x, bool& ok) {
+  const std::size_t n = s.size();
+  const auto digit = [&s, n](std::size_t i) {
+    return i < n && s[i] >= '0' && s[i] <= '9';
+  };
+  std::size_t i = 0;
+  while (i < n && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  double m = 0.0;
+  int digits = 0;
+  int significantCount = 0;
+  int fractionCount = 0;
+  for (; digit(i); ++i, ++digits) {
+    const int d = s[i] - '0';
+    if (d != 0 || significantCount != 0) ++significantCount;
+    m = m * 10.0 + d;
+  }
+  if (i < n && s[i] == '.') {
+    for (++i; digit(i); ++i, ++digits, ++fractionCount) {
+      const int d = s[i] - '0';
+      if (d != 0 || significantCount != 0) ++significantCount;
+      m = m * 10.0 + d;
+    }
+  }
+  if (digits == 0) return false;
+  int exponent = 0;
+  if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < n && (s[i] == '-' || s[i] == '+')) exponentNegative = s[i++] == '-';
+    if (!digit(i)) return false;
+    if (significantCount == 0) significantCount = 1;
+    exponent = s[i++] - '0';
+    for (; digit(i); ++i) {
+      const int t = exponent * 10 + (s[i] - '0');
+      if (!exponentNegative && t - fractionCount + significantCount > 300) return false;
+      if (exponentNegative && -t - fractionCount + significantCount < -300) return false;
+      exponent = t;
+    }
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (i < n && static_cast<unsigned char>(s[i]) > 32) return false;
+  x = 0.0;
+  ok = ScaledReal(m, exponent - fractionCount, negative, x);
+  return true;
+}
+
+}  // namespace
+
 void TextToReal(std::string_view s, double& x, bool& ok) {
+  x = 0.0;
+  ok = false;
+  if (ReadPlainReal(s, x, ok)) return;
+  ReadRealByStates(s, x, ok);
+}
+
+void ReadRealByStates(std::string_view s, double& x, bool& ok) {
   enum State {
     kStart,
     kAfterSign,
@@ -196,19 +278,7 @@ void TextToReal(std::string_view s, double& x, bool& ok) {
   const int e = (exponentNegative ? -exponent : exponent) - fractionCount;
   // "E5" stands for 1E5; a lone point, having no exponent, stays 0.
   if (!anyDigit && hasExponent) m = 1.0;
-  double value = m;
-  if (e < 0 && e >= -kTableDivisions && m < kTableMantissas) {
-    value = kTenths[static_cast<std::size_t>(m)][static_cast<std::size_t>(-e)];
-  } else {
-    for (int i = 0; i < e; ++i) value = value * 10.0;
-    for (int i = 0; i > e; --i) value = value / 10.0;
-  }
-  // The range check bounds only texts with an exponent of two digits or more;
-  // a longer mantissa can still leave the range of a double, and such a text
-  // is no number we can hold.
-  if (!std::isfinite(value)) return;
-  x = negative ? -value : value;
-  ok = true;
+  ok = ScaledReal(m, e, negative, x);
 }
 
 namespace {

@@ -23,6 +23,9 @@ std::string_view CardText(std::uint16_t v, std::span<char> s, std::uint16_t widt
 void IntToText(std::int16_t v, std::span<char> s, std::uint16_t width);
 // x stays 0.0 when ok is FALSE.
 void TextToReal(std::string_view s, double& x, bool& ok);
+// The same reading, character by character through its states: the
+// definition of TextToReal, which takes the usual texts a shorter way.
+void ReadRealByStates(std::string_view s, double& x, bool& ok);
 // digits >= 0: fixed point with that many decimals; digits < 0: exponent form
 // with -digits decimals. s is empty and ok FALSE when x is not a finite
 // normal number or the text does not fit.

@@ -162,6 +162,55 @@ TEST(TextToReal, InvalidTextsLeaveZero) {
   }
 }
 
+TEST(TextToReal, EveryTextReadsAsItsStatesRead) {
+  // Texts made of the characters numbers are written with, and a few
+  // others, in every order: the short way and the states agree on each.
+  const std::string alphabet = "0123456789000999.....EEe--++    \t\x01x,";
+  std::uint64_t state = 12345;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>(state >> 33);
+  };
+  const auto digits = [&next](std::size_t most) {
+    std::string d(next() % (most + 1), '0');
+    for (char& ch : d) ch = static_cast<char>('0' + next() % 10);
+    return d;
+  };
+  int accepted = 0;
+  for (int round = 0; round < 400000; ++round) {
+    std::string text;
+    if (round % 2 == 0) {
+      text.assign(next() % 14, ' ');
+      for (char& ch : text) ch = alphabet[next() % alphabet.size()];
+    } else {
+      // Shaped as numbers are, with a part left out or changed now and then.
+      text.assign(next() % 3, ' ');
+      text += "+- "[next() % 3];
+      text += digits(12);
+      if (next() % 3 != 0) text += "." + digits(6);
+      if (next() % 2 == 0) {
+        text += "Ee"[next() % 2];
+        text += "+- "[next() % 3];
+        text += digits(4);
+      }
+      text += std::string(" \t\0x.", 5)[next() % 5];
+      text += digits(2);
+      if (next() % 7 == 0) text[next() % text.size()] = alphabet[next() % alphabet.size()];
+    }
+    double fast = -1.0;
+    double byStates = -1.0;
+    bool fastOk = false;
+    bool statesOk = false;
+    TextToReal(text, fast, fastOk);
+    ReadRealByStates(text, byStates, statesOk);
+    ASSERT_EQ(fastOk, statesOk) << "'" << text << "'";
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(byStates))
+        << "'" << text << "'";
+    accepted += fastOk ? 1 : 0;
+  }
+  EXPECT_GT(accepted, 100000) << "most shaped texts are numbers";
+}
+
 TEST(TextToReal, SmallMantissasAreDividedByTenOneStepAtATime) {
   // Every mantissa and negative exponent that TextToReal finds ready-made,
   // and the first ones beyond, against the divisions made here one by one.
