@@ -99,7 +99,16 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
   // A view of the record's own text where the column shows it; the texts
   // that are made go into work_.
   std::string_view cell = ColumnView(column, fields, txt, work_);
+  // Numbers, the carrier letter and the words of the observation,
+  // relation, technique, method and defect kind hold no character that TeX
+  // needs escaped; every other text may.
+  bool plain = false;
   switch (column) {
+    case 7:
+    case 8:
+    case 26:
+      plain = true;
+      break;
     case 9:
       if (s.column9Mode == 0) {
         cell = ShortenToWidth(s.column9CutAtSeparator, s.column9Width, cell);
@@ -116,22 +125,27 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
       break;
     case 14:
       cell = EnergyText(rec.carrier, rec.energy);
+      plain = true;
       break;
     case 24:
       // The stored code of a coded field is its one character.
       if (!s.relationWords) cell = fields[24];
+      plain = s.relationWords;
       break;
     case 25:
       if (!s.techniqueWords) cell = fields[25];
+      plain = s.techniqueWords;
       break;
     case 27:
       if (!s.defectKindWords) cell = fields[27];
+      plain = s.defectKindWords;
       break;
     case 29:
       if (s.treatmentStyle == 0) {
         cell = fields[29];
       } else if (s.treatmentStyle == 1) {
         cell = TreatmentLetters(rec.treatments);
+        plain = true;
       }
       break;
     case 30:
@@ -139,6 +153,7 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
       break;
     case 31:
       cell = EnergyText(rec.carrier, rec.levelEnergy);
+      plain = true;
       break;
     case 34:
       if (rec.energyValid && Emission::CrossSectionKind(rec) < 2) {
@@ -146,6 +161,7 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
         const double T = emission_.PeakTemperature(s.tmaxTimeConstant, rec.energy, sigma);
         cell = RealText(T, 1, 5, work_);
       }
+      plain = true;
       break;
     case 35:
       if (rec.energyValid && Emission::CrossSectionKind(rec) < 2) {
@@ -153,27 +169,41 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
         const double t = emission_.EmissionTime(s.tauTemperature, rec.energy, sigma);
         cell = RealText(t, -2, 8, work_);
       }
+      plain = true;
       break;
     case 36:
       cell = CardText(recordIndex, work_, 4);
+      plain = true;
       break;
     case 37:
       cell = CardText(runningNumber, work_, 4);
+      plain = true;
       break;
     default:
       break;
   }
   if (!s.keepTrailingBlanks) cell = TrimmedRight(cell);
-  AppendEscaped(s.outputMode, cell, row);
+  if (plain) {
+    row.Append(cell);
+  } else {
+    AppendEscaped(s.outputMode, cell, row);
+  }
 }
 
 void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {
-  Text<8> key(name);
-  DeleteBlanks(key);
-  UpperCase(key);
+  // The name as the table knows it: its first 8 characters, without blanks
+  // and upper-cased.
+  const Text<8> stored(name);
+  char key[8];
+  std::size_t length = 0;
+  for (char ch : stored.view()) {
+    if (ch == ' ') continue;
+    key[length++] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+  }
+  const std::string_view keyText(key, length);
   MaterialMasses masses = kOtherMaterial;
   for (const MaterialMasses& m : kMaterials) {
-    if (key.view() == m.name) {
+    if (keyText == m.name) {
       masses = m;
       break;
     }
@@ -187,7 +217,7 @@ void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {
   // The look-up knows the record's material as the current one, so the
   // cross-section choice finds the masses just stored under the record's
   // own name.
-  p.materialNames[1] = Text<8>(name);
+  p.materialNames[1] = stored;
   p.currentMaterial = 1;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/table_output.h"
 #include "records/library_record.h"
 #include "records/vocabularies.h"
 #include "testing/report_fixture.h"
@@ -286,6 +287,26 @@ TEST_F(CellTextTest, EmptyColumnsAndTrimming) {
   EXPECT_EQ(Cell(3), "abc");
   settings.keepTrailingBlanks = true;
   EXPECT_EQ(Cell(3), "abc    ");
+}
+
+TEST_F(CellTextTest, WordsWrittenWithoutEscapingHoldNothingToEscape) {
+  // The cells written without a look for TeX specials, which escaping would
+  // leave as they are: the carrier letter
+  // and the words of observation, relation, technique, method and defect
+  // kind, for every code a field can hold.
+  settings.relationWords = settings.techniqueWords = settings.defectKindWords = true;
+  for (int code = 0; code < 256; ++code) {
+    const std::string character(1, static_cast<char>(code));
+    Field(7, character).Field(8, character).Field(24, character).Field(25, character);
+    Field(26, character).Field(27, character);
+    for (std::uint16_t column : {7, 8, 24, 25, 26, 27}) {
+      settings.outputMode = 1;
+      const std::string cell = Cell(column);
+      RowText escaped;
+      AppendEscaped(1, cell, escaped);
+      EXPECT_EQ(escaped.view(), cell) << "column " << column << " code " << code;
+    }
+  }
 }
 
 TEST_F(CellTextTest, TrimmingStopsAtTheLastCharacterAboveABlank) {
