@@ -306,6 +306,37 @@ TEST(RunProgram, BreakEndsARunBlockedInAWrite) {
   close(stalled);
 }
 
+TEST(RunProgram, BreakEndsARunWhoseUnwrittenOutputGoesToAStalledPipe) {
+  // The library pipe gives its header and a record, then nothing more: the
+  // run waits in a read with the header lines of the output still in its
+  // buffer, and the output is a pipe that is full. The stop must not wait
+  // for that pipe when it puts the buffer out.
+  RunDirectory directory;
+  std::string library = directory.Path("PIPE.DBF");
+  std::string output = directory.Path("PIPE.TXT");
+  ASSERT_EQ(mkfifo(library.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(output.c_str(), 0600), 0);
+  int stalled = open(output.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(stalled, 0);
+  fcntl(stalled, F_SETPIPE_SZ, 4096);
+  std::string filler(4096, 'x');
+  while (write(stalled, filler.data(), filler.size()) > 0) {
+  }
+  std::string start = ReadFile(directory.Path("SMALL.DBF")).substr(0, 1057 + 512);
+  int feeder = open(library.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(feeder, 0);
+  ASSERT_EQ(write(feeder, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  directory.ConfigurationNaming("PIPE.DBF", "PIPE.TXT", "RUN.CON");
+  StartedProgram program(directory.path(), "RUN.CON");
+  ASSERT_TRUE(program.Started());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  program.Signal(SIGINT);
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_EQ(program.StandardOutput(), "\r\n===>  warning\r\n");
+  close(feeder);
+  close(stalled);
+}
+
 TEST(RunProgram, LibraryFromAPipeConvertsAsFromTheFile) {
   RunDirectory directory;
   std::string fifo = directory.Path("PIPE.DBF");

@@ -48,7 +48,15 @@ bool ParentMissing(const std::string& path) {
 }  // namespace
 
 PosixDos::~PosixDos() {
+  // Files a stopped run left open get their buffered bytes, as DOS wrote its
+  // own buffers when the program ended. A pipe or a device gets what it
+  // takes at once: the run has already stopped, and a reader that has
+  // stalled must not keep it from ending.
   for (auto& [handle, open] : handles_) {
+    struct stat info {};
+    if (open.buffers.Pending() && fstat(open.file.fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+      fcntl(open.file.fd, F_SETFL, fcntl(open.file.fd, F_GETFL) | O_NONBLOCK);
+    }
     open.buffers.Flush(open.file);
     close(open.file.fd);
   }
