@@ -4,8 +4,6 @@
 namespace dravolin {
 
 std::string TailOfCommandLine(std::string_view commandLine) {
-  // DOS keeps at most 80 characters of what was typed after the program name.
-  constexpr std::size_t kTailCapacity = 80;
   std::size_t end = 0;
   if (!commandLine.empty() && commandLine[0] == '"') {
     end = commandLine.find('"', 1);
@@ -14,7 +12,9 @@ std::string TailOfCommandLine(std::string_view commandLine) {
     end = commandLine.find_first_of(" \t");
     if (end == std::string_view::npos) end = commandLine.size();
   }
-  return std::string(commandLine.substr(end, kTailCapacity));
+  // Whole: the command line takes its 80 characters from it and can tell
+  // what a longer one would cut.
+  return std::string(commandLine.substr(end));
 }
 
 }  // namespace dravolin

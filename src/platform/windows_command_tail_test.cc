@@ -23,8 +23,9 @@ TEST(WindowsCommandTailTest, TextAfterTheProgramNameAsTyped) {
       {"\"C:\\Dravolin\\dravolin.exe\"RUN.CON", "RUN.CON"},
       {"\"C:\\unclosed name RUN.CON", ""},
       {"C:\\DRAVOLIN\\DRAVOLIN.EXE ?", " ?"},
-      // DOS keeps 80 characters.
-      {"dravolin " + std::string(90, 'x'), " " + std::string(79, 'x')},
+      // Whole, however long: the command line decides what its 80
+      // characters can hold.
+      {"dravolin " + std::string(90, 'x'), " " + std::string(90, 'x')},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TailOfCommandLine(c.commandLine), c.tail) << c.commandLine;
