@@ -85,17 +85,20 @@ bool AnySpecial(const char* p) {
 // replacement: looked at as overlapping halves, without a branch per
 // character.
 bool AnySpecialIn(const char* p, std::size_t n) {
-  const auto special = [p](std::size_t i) { return kSpecial[static_cast<unsigned char>(p[i])]; };
+  // As numbers, so that | joins them without a branch.
+  const auto special = [p](std::size_t i) -> unsigned {
+    return kSpecial[static_cast<unsigned char>(p[i])];
+  };
   if (n >= 8) {
-    bool any = false;
+    unsigned any = 0;
     for (std::size_t k = 0; k < 8; ++k) any |= special(k) | special(n - 8 + k);
-    return any;
+    return any != 0;
   }
   if (n >= 4) {
-    return special(0) | special(1) | special(2) | special(3) | special(n - 4) | special(n - 3) |
-           special(n - 2) | special(n - 1);
+    return (special(0) | special(1) | special(2) | special(3) | special(n - 4) | special(n - 3) |
+            special(n - 2) | special(n - 1)) != 0;
   }
-  return n > 0 && (special(0) | special(n / 2) | special(n - 1));
+  return n > 0 && (special(0) | special(n / 2) | special(n - 1)) != 0;
 }
 
 }  // namespace
