@@ -9,11 +9,13 @@
 #   - the I/O floor: reading the library and writing a file of the output's
 #     size (cat);
 #   - dbview -b -t on the same library, when dbview is installed.
+#   - another build of the program, when DRAVOLIN_REFERENCE names it.
 # Prints the medians and their ratios, and the peak resident set size of a
 # run on 100 and on 65,535 records. Needs hyperfine (Debian: hyperfine);
 # dbview (Debian: dbview) is optional.
 #
-# Usage: bench/whole_run.sh [RUNS]    (RUNS per command, default 20)
+# Usage: [DRAVOLIN_REFERENCE=other/dravolin] bench/whole_run.sh [RUNS]
+#        (RUNS per command, default 20)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-20}
@@ -51,10 +53,13 @@ if command -v dbview >/dev/null; then
   commands+=("dbview -b -t LIBRARY.DBF")
   names+=("dbview -b -t")
 fi
-hyperfine --warmup 3 --runs "$runs" --export-json times.json \
-  --command-name "${names[0]}" "${commands[0]}" \
-  --command-name "${names[1]}" "${commands[1]}" \
-  ${names[2]:+--command-name "${names[2]}" "${commands[2]}"} >/dev/null
+if [[ -n "${DRAVOLIN_REFERENCE:-}" ]]; then
+  commands+=("$DRAVOLIN_REFERENCE ALL.CON")
+  names+=("reference")
+fi
+arguments=()
+for i in "${!commands[@]}"; do arguments+=(--command-name "${names[$i]}" "${commands[$i]}"); done
+hyperfine --warmup 3 --runs "$runs" --export-json times.json "${arguments[@]}" >/dev/null
 
 peak() { /usr/bin/time -f %M "$build/dravolin" "$1" 2>&1 >/dev/null </dev/null | tail -1; }
 python3 - "$(peak SMALL.CON)" "$(peak ALL.CON)" <<'EOF'
@@ -66,5 +71,7 @@ run, floor = results['dravolin'], results['I/O floor']
 print(f"dravolin / I/O floor     = {run / floor:5.2f}  (target: 3 or less)")
 if 'dbview -b -t' in results:
     print(f"dbview -b -t / dravolin  = {results['dbview -b -t'] / run:5.2f}  (target: 2 or more)")
+if 'reference' in results:
+    print(f"reference / I/O floor    = {results['reference'] / floor:5.2f}")
 print(f"peak resident set size: {sys.argv[1]} KiB for 100 records, {sys.argv[2]} KiB for 65,535")
 EOF

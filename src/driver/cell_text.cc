@@ -71,7 +71,7 @@ Word WordAt(const char* p) {
 
 // The text without the characters of code 32 or less at its end, looked at
 // eight and then four at a time from the end.
-std::string_view TrimmedRight(std::string_view cell) {
+[[gnu::always_inline]] inline std::string_view TrimmedRight(std::string_view cell) {
   std::size_t kept = cell.size();
   while (kept >= 8) {
     const int last = LastAboveBlank(WordAt<std::uint64_t>(cell.data() + kept - 8));

@@ -70,7 +70,7 @@ constexpr std::array<bool, 256> kSpecial = [] {
 
 // Whether any of the sixteen characters at p has a replacement: " $ % & < >
 // ^ _ |, all compared at once.
-bool AnySpecial(const char* p) {
+[[gnu::always_inline]] inline bool AnySpecial(const char* p) {
   using Sixteen = unsigned char __attribute__((vector_size(16)));
   Sixteen v;
   std::memcpy(&v, p, sizeof v);
@@ -84,7 +84,7 @@ bool AnySpecial(const char* p) {
 // Whether any of the n characters (fewer than sixteen) at p has a
 // replacement: looked at as overlapping halves, without a branch per
 // character.
-bool AnySpecialIn(const char* p, std::size_t n) {
+[[gnu::always_inline]] inline bool AnySpecialIn(const char* p, std::size_t n) {
   // As numbers, so that | joins them without a branch.
   const auto special = [p](std::size_t i) -> unsigned {
     return kSpecial[static_cast<unsigned char>(p[i])];
