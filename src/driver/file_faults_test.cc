@@ -13,6 +13,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 
 #include "driver/run.h"
 #include "testing/fake_machine.h"
+#include "testing/report_fixture.h"
 
 namespace dravolin {
 namespace {
@@ -171,6 +173,45 @@ std::string Judge(const Outcome& clean, const Outcome& run, std::size_t call,
     }
   }
   return {};
+}
+
+// No run reads the path file: only an error report of the constants
+// look-up does, and the look-up knows every record's material. So the
+// report itself goes through every call's failure: it must still run the
+// handler once, from the directory of entry 3 or from the root directory,
+// and leave the path file as it was.
+TEST(PathFileFaults, AReportSurvivesEveryFailureOfThePathFile) {
+  const std::string entries = std::string(66 * 2, '\0') + "\\HANDLERS" + std::string(57, '\0');
+  auto report = [&](std::optional<Fault> fault) {
+    auto fixture = std::make_unique<ReportFixture>();
+    fixture->machine.dos.files["\\PATH.0IA"] = entries;
+    fixture->machine.dos.faultOnCall = fault;
+    StrAssign("Unobtainium", fixture->reports.ErrorRecord.text);
+    fixture->reports.ReportError(2, "TremMate", 3);
+    return fixture;
+  };
+  const auto clean = report(std::nullopt);
+  ASSERT_EQ(clean->machine.handlers.calls.size(), 1u);
+  ASSERT_EQ(clean->machine.handlers.calls[0].path, "\\HANDLERS\\TremMate");
+  const std::vector<std::string> log = clean->machine.dos.log;
+  ASSERT_EQ(log.size(), 4u) << "open, seek, read, close";
+
+  std::size_t runs = 0;
+  for (std::size_t call = 1; call <= log.size(); ++call) {
+    const std::string kind = log[call - 1].substr(0, log[call - 1].find(' '));
+    for (const FaultClass& fault : FaultClasses()) {
+      if (fault.calls.count(kind) == 0) continue;
+      ++runs;
+      SCOPED_TRACE(log[call - 1] + ", " + fault.name);
+      const auto run = report(Fault{call, fault.kind, fault.value});
+      ASSERT_EQ(run->machine.handlers.calls.size(), 1u);
+      const std::string& path = run->machine.handlers.calls[0].path;
+      EXPECT_TRUE(path == "\\HANDLERS\\TremMate" || path == "\\TremMate") << path;
+      EXPECT_EQ(run->machine.dos.files.size(), 1u);
+      EXPECT_EQ(run->machine.dos.files["\\PATH.0IA"], entries);
+    }
+  }
+  std::cout << "path file: " << log.size() << " calls, " << runs << " runs with one failing call\n";
 }
 
 class FileFaults : public ::testing::TestWithParam<int> {};
