@@ -113,8 +113,7 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
       if (s.column9Mode == 0) {
         cell = ShortenToWidth(s.column9CutAtSeparator, s.column9Width, cell);
       } else if (cell.size() > 5) {
-        ShortenText(s.column9Mode, s.column9Limit, cell, work_);
-        cell = work_.view();
+        cell = ShortenText(s.column9Mode, s.column9Limit, cell, work_);
       }
       break;
     case 12:

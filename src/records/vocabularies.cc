@@ -1,7 +1,9 @@
 // The vocabularies of the coded fields and the texts of the table columns.
 #include "records/vocabularies.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "support/number_text.h"
 #include "support/text_utilities.h"
@@ -9,6 +11,20 @@
 namespace dravolin {
 
 namespace {
+
+// The pieces one after the other in out, cut to its capacity and ended by
+// a 0 when shorter; gives the text written. No piece may share memory with
+// out.
+std::string_view Joined(std::span<char> out, std::initializer_list<std::string_view> pieces) {
+  std::size_t length = 0;
+  for (std::string_view piece : pieces) {
+    const std::size_t n = std::min(piece.size(), out.size() - length);
+    std::copy_n(piece.data(), n, out.data() + length);
+    length += n;
+  }
+  if (length < out.size()) out[length] = '\0';
+  return {out.data(), length};
+}
 
 // The word of code `code` in a vocabulary that lists codes 0 to N-1; codes
 // beyond it, letters and signs included, are unknown to every vocabulary.
@@ -58,14 +74,29 @@ std::string_view CarrierLetter(std::uint16_t carrier) {
 
 // The record identifier "main-sub": blanks go wherever they stand, the main
 // number is filled with blanks in front and the sub number with zeros.
-void IdentifierText(const FieldTexts& fields, std::span<char> out) {
-  Text<3> sub(fields[1]);
-  DeleteBlanks(sub);
-  PadLeft(3, '0', sub);
-  Text<4> main(fields[2]);
-  DeleteBlanks(main);
-  PadLeft(4, ' ', main);
-  Concat3(main, "-", sub, out);
+// The characters of text other than blanks, and how many there are (at
+// most the array's size).
+template <std::size_t N>
+std::size_t WithoutBlanks(std::string_view text, char (&kept)[N]) {
+  std::size_t n = 0;
+  for (char ch : text.substr(0, N)) {
+    if (ch != ' ') kept[n++] = ch;
+  }
+  return n;
+}
+
+std::string_view IdentifierText(const FieldTexts& fields, std::span<char> out) {
+  char sub[3];
+  char main[4];
+  const std::size_t subLength = WithoutBlanks(fields[1], sub);
+  const std::size_t mainLength = WithoutBlanks(fields[2], main);
+  char text[8];
+  std::fill_n(text, 4 - mainLength, ' ');
+  std::copy_n(main, mainLength, text + 4 - mainLength);
+  text[4] = '-';
+  std::fill_n(text + 5, 3 - subLength, '0');
+  std::copy_n(sub, subLength, text + 8 - subLength);
+  return Joined(out, {std::string_view(text, sizeof text)});
 }
 
 }  // namespace
@@ -106,66 +137,57 @@ void ColumnText(std::uint16_t column, const LibraryRecord& raw, const DefectText
 
 std::string_view MadeColumnText(std::uint16_t column, const FieldTexts& fields,
                                 std::span<char> work) {
-  if (column == 10) {
-    DateText(fields[10], work);
-  } else {
-    IdentifierText(fields, work);
-  }
-  return TextView(work);
+  return column == 10 ? DateText(fields[10], work) : IdentifierText(fields, work);
 }
 
-void ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::string_view s,
-                 std::span<char> out) {
+std::string_view ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::string_view s,
+                             std::span<char> out) {
   s = TextView(s);
-  Text<80> a;
-  Text<80> b;
-  std::size_t n = s.size();
+  // The two parts, each in a work text of 80 characters.
+  constexpr std::size_t kPart = 80;
+  char a[kPart];
+  char b[kPart];
+  std::size_t aLength = 0;
+  std::size_t bLength = 0;
+  const std::size_t n = s.size();
   if (n > 1) {
-    std::size_t comma = s.find(',');
+    const std::size_t comma = s.find(',');
     if (mode % 2 == 1 && comma != std::string_view::npos) {
-      a = Text<80>(s.substr(0, comma));
-      if (a.length() > maxLength) {
+      aLength = std::min(comma, kPart);
+      std::copy_n(s.data(), aLength, a);
+      if (aLength > maxLength) {
         // With no room at all there is no last character to turn into a point.
-        a = Text<80>(a.view().substr(0, maxLength));
+        aLength = maxLength;
         if (maxLength > 0) a[maxLength - 1] = '.';
       }
-      if (mode == 3) Append(" ", a);
+      if (mode == 3 && aLength < kPart) a[aLength++] = ' ';
     }
     if (mode > 1) {
       std::size_t e = n;
-      bool found = false;
       for (std::size_t i = n; i-- > 0;) {
         if (s[i] == ')') e = i;
-        if (s[i] == '(') {
-          b = Text<80>(s.substr(i + 1, e - i - 1));
-          found = true;
-          break;
+        if (s[i] != '(') continue;
+        const std::string_view inner = s.substr(i + 1, e - i - 1).substr(0, kPart);
+        if (mode == 3) {
+          bLength = Joined(b, {"(", inner, ")"}).size();
+        } else {
+          bLength = inner.size();
+          std::copy_n(inner.data(), bLength, b);
         }
-      }
-      if (mode == 3 && found) {
-        Text<80> enclosed;
-        Concat3("(", b, ")", enclosed);
-        b = enclosed;
+        break;
       }
     }
   }
-  StrConcat(a, b, out);
+  return Joined(out, {std::string_view(a, aLength), std::string_view(b, bLength)});
 }
 
-void DateText(std::string_view source, std::span<char> text) {
+std::string_view DateText(std::string_view source, std::span<char> text) {
   source = TextView(source);
   auto part = [source](std::size_t at, std::size_t n) {
     return at < source.size() ? source.substr(at, n) : std::string_view();
   };
-  // Day, month and year in that order; cutting once at the end gives the
-  // same text as cutting after each step.
-  char date[10];
-  std::size_t length = 0;
-  for (std::string_view piece : {part(6, 2), std::string_view("."), part(4, 2),
-                                 std::string_view("."), part(0, 4)}) {
-    for (char ch : piece) date[length++] = ch;
-  }
-  StrAssign(std::string_view(date, length), text);
+  // Day, month and year in that order.
+  return Joined(text, {part(6, 2), ".", part(4, 2), ".", part(0, 4)});
 }
 
 }  // namespace dravolin

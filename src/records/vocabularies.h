@@ -60,10 +60,11 @@ inline std::string_view ColumnView(std::uint16_t column, const FieldTexts& field
 }
 
 // Shortens s to at most maxLength characters in the given mode.
-void ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::string_view s,
-                 std::span<char> out);
+// Gives the text written.
+std::string_view ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::string_view s,
+                             std::span<char> out);
 
 // A dBASE date YYYYMMDD as DD.MM.YYYY.
-void DateText(std::string_view source, std::span<char> text);
+std::string_view DateText(std::string_view source, std::span<char> text);
 
 }  // namespace dravolin

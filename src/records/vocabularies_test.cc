@@ -191,8 +191,9 @@ TEST(DateText, DayMonthYear) {
   };
   for (const Case& c : cases) {
     Text<10> text("stale");
-    DateText(c.source, text);
+    const std::string given(DateText(c.source, text));
     EXPECT_EQ(text.view(), c.text) << "[" << c.source << "]";
+    EXPECT_EQ(given, c.text) << "[" << c.source << "]";
   }
   Text<5> cut;
   DateText("19970506", cut);
@@ -242,9 +243,10 @@ TEST(ShortenText, Modes) {
   };
   for (const Case& c : cases) {
     Text<200> out("stale");
-    ShortenText(c.mode, c.maxLength, c.s, out);
+    const std::string given(ShortenText(c.mode, c.maxLength, c.s, out));
     EXPECT_EQ(out.view(), c.out) << "mode " << c.mode << " max " << c.maxLength << " [" << c.s
                                  << "]";
+    EXPECT_EQ(given, c.out) << "the text handed back, mode " << c.mode << " [" << c.s << "]";
   }
 }
 
