@@ -1,6 +1,9 @@
 // The record loop, the selection and the rows.
 #include "driver/record_loop.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "support/dos_calls.h"
 #include "support/text_utilities.h"
 
@@ -18,7 +21,9 @@ std::uint16_t RecordLoop::ConvertRecords(std::uint16_t recordCount) {
   } else {
     StrAssign(" & ", separator);
   }
-  cellSeparator_ = separator.view();
+  cellSeparator_.fill('\0');
+  std::copy_n(separator.chars.data(), separator.length(), cellSeparator_.data());
+  cellSeparatorLength_ = separator.length();
 
   table_.StartTable(true);
   // 16-bit counters as the program always kept them: runningNumber wraps
@@ -87,7 +92,11 @@ void RecordLoop::AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNum
   }
   for (std::uint16_t k = 1; k <= s.columnCount; ++k) {
     cells_.CellText(s.columnList[k], recordIndex, runningNumber, fields_, rec_, txt_, row_);
-    if (k < s.columnCount) row_.Append(cellSeparator_);
+    if (k < s.columnCount) {
+      // The whole padded separator is copied, its own length counted.
+      std::memcpy(row_.Room(cellSeparator_.size()), cellSeparator_.data(), cellSeparator_.size());
+      row_.Added(cellSeparatorLength_);
+    }
   }
 
   if (s.outputMode == 3) return;

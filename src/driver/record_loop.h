@@ -2,6 +2,8 @@
 // one row per selected record; and the breaks between tables.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -57,8 +59,11 @@ class RecordLoop {
   DefectText txt_;
   // The row being assembled: written whole, however long.
   RowText row_;
-  // What goes between two cells, made by ConvertRecords.
-  std::string cellSeparator_;
+  // What goes between two cells (a blank, the layout's separator of 20
+  // characters at most and a blank), made by ConvertRecords, with 0 bytes
+  // after it.
+  std::array<char, 32> cellSeparator_{};
+  std::size_t cellSeparatorLength_ = 0;
 };
 
 }  // namespace dravolin

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 
 #include "support/number_text.h"
@@ -59,6 +60,21 @@ constexpr std::array<std::string_view, 10> kDefectKindWords = {
 constexpr std::array<std::string_view, 10> kTreatmentWords = {
     "unstab", "?", "heat", "RTA", "?", "meta_R", "irrad", "H_pass", "stress", "native"};
 
+// The treatment words, each in eight characters.
+constexpr auto kPaddedTreatmentWords = [] {
+  std::array<std::array<char, 8>, kTreatmentWords.size()> padded{};
+  for (std::size_t i = 0; i < kTreatmentWords.size(); ++i) {
+    for (std::size_t k = 0; k < kTreatmentWords[i].size(); ++k) padded[i][k] = kTreatmentWords[i][k];
+  }
+  return padded;
+}();
+static_assert([] {
+  for (std::string_view word : kTreatmentWords) {
+    if (word.size() > 8) return false;
+  }
+  return true;
+}());
+
 constexpr auto kObservationTexts = WordTexts<9>(kObservationWords);
 constexpr auto kStatusTexts = WordTexts<9>(kStatusWords);
 constexpr auto kRelationTexts = WordTexts<8>(kRelationWords);
@@ -110,16 +126,17 @@ void MakeDefectText(const DefectRecord& rec, DefectText& txt) {
   txt.methodWord = WordText(kMethodTexts, rec.method);
   txt.defectKindWord = WordText(kDefectKindTexts, rec.defectKind);
 
-  // The words joined by commas; what does not fit the list is cut off.
-  constexpr std::size_t kListLength = 46;
-  char list[kListLength];
+  // The words joined by commas, and then cut to the list's capacity, which
+  // gives the same as cutting at every step. Every word is written, a comma
+  // and eight characters at a time, and only a set treatment's word is
+  // counted, so the joining does not branch on the treatments.
+  char list[kTreatmentWords.size() * 8 + 16];
   std::size_t length = 0;
   for (std::size_t i = 0; i < rec.treatments.size(); ++i) {
-    if (!rec.treatments[i]) continue;
-    if (length > 0 && length < kListLength) list[length++] = ',';
-    for (char ch : kTreatmentWords[i]) {
-      if (length < kListLength) list[length++] = ch;
-    }
+    const std::size_t comma = length > 0 ? 1 : 0;
+    list[length] = ',';
+    std::memcpy(list + length + comma, kPaddedTreatmentWords[i].data(), 8);
+    length += rec.treatments[i] ? comma + kTreatmentWords[i].size() : 0;
   }
   txt.treatmentList = length > 0 ? Text<46>(std::string_view(list, length)) : Text<46>(" ");
 
