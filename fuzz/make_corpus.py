@@ -16,6 +16,18 @@ CORPUS = os.path.join(ROOT, "fuzz", "corpus")
 HEADER = 1057
 RECORD = 512
 
+# Faulted whole runs of the examples: a read fault (5) in the configuration
+# and in the layout, a general failure (6) reading the library's
+# descriptors, a disk full (7) on the first write and a write fault (4) on
+# the output's close, at the call numbers the runs of these seeds made their
+# calls when this was written; the fuzzer moves them anyway.
+FAULT_CALLS = {
+    "dravolin": [(5, 40), (5, 3500), (6, 4580), (7, 4608), (4, 4649)],
+    "framed": [(5, 40), (5, 3800), (6, 4700), (7, 4729), (4, 4750)],
+    "plain": [(5, 40), (5, 3900), (6, 4685), (7, 4719), (4, 4725)],
+    "rows": [(5, 40), (5, 3800), (6, 5030), (7, 5062), (4, 5099)],
+}
+
 
 def read(*parts):
     with open(os.path.join(ROOT, *parts), "rb") as f:
@@ -70,27 +82,12 @@ def main():
         part = cut_library(library, 6)
         assert b"\xff" not in named + layout + part
         seed("run_fuzzer", stem, named + b"\xff" + layout + b"\xff" + part)
-        if folder == "examples":
-            # The same run with one call failing (the fault byte picks from the
-            # target's list, then the call number): lines are read a byte a
-            # call, so these meet a read of the configuration, of the layout,
-            # of the library's descriptors and a write of the table.
-            start = len(named) + len(layout)
-            for fault, call in [(5, len(named) // 2), (6, len(named) + len(layout) // 2),
-                                (1, start + 20), (7, start + 60)]:
+        if stem in FAULT_CALLS:
+            # The same run with one call failing: the fault byte picks from
+            # the target's list, then the call number.
+            for fault, call in FAULT_CALLS[stem]:
                 seed("run_fuzzer", f"{stem}_fault{fault}_{call}",
                      named + b"\xff" + layout + b"\xff" + part + b"\xff" + bytes([fault]) + struct.pack("<H", call))
-
-    # The signature program: arguments (one a line), the configuration, the
-    # library and measured points.
-    points = read("examples", "MEASURED.CSV")
-    part = cut_library(example, 30)
-    config = read("examples", "DRAVOLIN.CON")
-    for name, arguments in [("plot", b""), ("points", b"--points\nP.CSV"), ("check", b"--check"),
-                            ("range", b"--range=80:500\n--window\n0.5"),
-                            ("ranked_range", b"--points=P.CSV\n--range\n250:300")]:
-        assert b"\xff" not in config + part + points
-        seed("signatures_fuzzer", name, arguments + b"\xff" + config + b"\xff" + part + b"\xff" + points)
 
     for name, library in [("example", example), ("small", small)]:
         seed("library_header_fuzzer", name, cut_library(library, 1))

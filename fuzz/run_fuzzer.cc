@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake.dos.files["LIB.DBF"] = std::string(input.Part());
   if (!input.Rest().empty()) {
     MemoryDos::CallFault fault = kFaults[input.Byte() % std::size(kFaults)];
-    fault.call = 1 + input.Word();
+    fault.call = input.Word();  // calls are counted from 1: 0 fails none
     fake.dos.faultOnCall = fault;
   }
   const int status = RunConversion(fake.machine);
