@@ -69,6 +69,33 @@ Word WordAt(const char* p) {
   return word;
 }
 
+// The position of the last "," or ";" of the text after its first
+// character, or 0 when there is none; looked for eight characters at a time
+// from the end.
+std::size_t LastSeparator(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
+  // The high bit of each character of the word that equals ch, and of no other.
+  const auto equal = [](std::uint64_t word, char ch) {
+    const std::uint64_t t = word ^ (kOnes * static_cast<unsigned char>(ch));
+    return ~(((t & kLow) + kLow) | t) & ~kLow;
+  };
+  std::size_t end = text.size();
+  for (; end >= 9; end -= 8) {
+    const std::uint64_t word = WordAt<std::uint64_t>(text.data() + end - 8);
+    const std::uint64_t found = equal(word, ',') | equal(word, ';');
+    if (found == 0) continue;
+    const int last = std::endian::native == std::endian::little
+                         ? (63 - std::countl_zero(found)) / 8
+                         : 7 - std::countr_zero(found) / 8;
+    return end - 8 + static_cast<std::size_t>(last);
+  }
+  for (std::size_t i = end; i-- > 1;) {
+    if (text[i] == ',' || text[i] == ';') return i;
+  }
+  return 0;
+}
+
 // The text without the characters of code 32 or less at its end, looked at
 // eight and then four at a time from the end.
 [[gnu::always_inline]] inline std::string_view TrimmedRight(std::string_view cell) {
@@ -247,10 +274,8 @@ std::string_view CellTexts::ShortenToWidth(bool cutAtSeparator, std::uint16_t wi
   if (!cutAtSeparator || length <= width) return CutTo(width, cell);
   // The separator, the character in front of it and the rest go; a
   // separator in the first position is never looked at.
-  for (std::size_t i = length - 1; i >= 1; --i) {
-    if (cell[i] == ',' || cell[i] == ';') return cell.substr(0, i - 1);
-  }
-  return cell;
+  const std::size_t at = LastSeparator(cell);
+  return at == 0 ? cell : cell.substr(0, at - 1);
 }
 
 std::string_view CellTexts::TreatmentLetters(const std::array<bool, 10>& treatments) {

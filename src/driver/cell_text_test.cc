@@ -145,6 +145,31 @@ TEST_F(CellTextTest, ShortenedTexts) {
   }
 }
 
+TEST_F(CellTextTest, CutInFrontOfTheLastSeparatorWhereverItStands) {
+  settings.column30CutAtSeparator = true;
+  settings.column30Width = 0;
+  settings.outputMode = 3;
+  for (std::size_t n = 1; n <= 40; ++n) {
+    for (std::size_t p = 0; p <= n; ++p) {
+      std::string text(n, 'a');
+      for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char>('a' + i % 26);
+      if (p < n) text[p] = p % 2 == 0 ? ',' : ';';
+      if (n > 3 && p % 3 == 0) text[(p * 5) % n] = ',';
+      // By the rule: the last separator after the first character, the
+      // character in front of it and the rest go.
+      std::string expected = text;
+      for (std::size_t i = n - 1; i >= 1; --i) {
+        if (text[i] == ',' || text[i] == ';') {
+          expected = text.substr(0, i - 1);
+          break;
+        }
+      }
+      Field(30, text);
+      EXPECT_EQ(Cell(30), expected) << text;
+    }
+  }
+}
+
 TEST_F(CellTextTest, ShorteningSeesTrailingBlanksWhenTheyAreKept) {
   // Kept blanks make the stored text longer than the width, so the last
   // separator decides; trimmed, the text fits as it is.
