@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -232,6 +234,40 @@ TEST(LibraryTools, WhatTheTextCannotCarryIsRefusedByFileAndRecord) {
     EXPECT_EQ(result.standardError.rfind("dravolin-dbf2csv: " + c.message, 0), 0U)
         << result.standardError;
     EXPECT_FALSE(FileExists(scratch.Path("OUT.CSV")));
+  }
+}
+
+TEST(LibraryTools, AnOutputThatIsTheInputIsRefusedAndTheInputKept) {
+  // By its own name, through a symbolic link and through a hard link.
+  struct Case {
+    std::string tool;
+    std::string input;
+    std::string output;
+  } cases[] = {
+      {DRAVOLIN_DBF2CSV, "LIBRARY.DBF", "LIBRARY.DBF"},
+      {DRAVOLIN_DBF2CSV, "LIBRARY.DBF", "SOFT.DBF"},
+      {DRAVOLIN_CSV2DBF, "library.csv", "library.csv"},
+      {DRAVOLIN_CSV2DBF, "library.csv", "HARD.CSV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    TemporaryDirectory scratch;
+    const std::string library = ReadFile(kSourceDir + "/examples/LIBRARY.DBF");
+    const std::string source = ReadFile(kSourceDir + "/examples/library.csv");
+    WriteFile(scratch.Path("LIBRARY.DBF"), library);
+    WriteFile(scratch.Path("library.csv"), source);
+    std::filesystem::create_hard_link(scratch.Path("library.csv"), scratch.Path("HARD.CSV"));
+    std::error_code noSymbolicLinks;
+    std::filesystem::create_symlink("LIBRARY.DBF", scratch.Path("SOFT.DBF"), noSymbolicLinks);
+    if (noSymbolicLinks && c.output == "SOFT.DBF") {
+      std::cout << "no symbolic links here: " << noSymbolicLinks.message() << '\n';
+      continue;
+    }
+    ProgramResult result = RunProgram(c.tool, {c.input, c.output}, scratch.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.standardError.find("is the input"), std::string::npos) << result.standardError;
+    EXPECT_EQ(ReadFile(scratch.Path("LIBRARY.DBF")), library);
+    EXPECT_EQ(ReadFile(scratch.Path("library.csv")), source);
   }
 }
 

@@ -1,6 +1,7 @@
 // The frame of a library tool.
 #include "tool_files.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,6 +15,13 @@ int ConvertFile(int argc, char** argv, const char* tool, const char* usage, Conv
   }
   std::string input = argv[1];
   std::string output = argv[2];
+  // Writing over the input, by its own name or through a link, would lose
+  // it before the conversion is known to be good.
+  std::error_code different;
+  if (std::filesystem::equivalent(input, output, different)) {
+    std::cerr << tool << ": " << output << " is the input " << input << "; it was not overwritten\n";
+    return 1;
+  }
   std::ifstream in(input, std::ios::binary);
   std::ostringstream read;
   if (in) read << in.rdbuf();
