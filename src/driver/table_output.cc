@@ -59,15 +59,6 @@ constexpr std::array<Escape, 256> kEscapes = [] {
   return escapes;
 }();
 
-// Which characters have a replacement, by code.
-constexpr std::array<bool, 256> kSpecial = [] {
-  std::array<bool, 256> special{};
-  for (int code = 0; code < 256; ++code) {
-    special[static_cast<std::size_t>(code)] = !Replacement(static_cast<char>(code)).empty();
-  }
-  return special;
-}();
-
 // Whether any of the sixteen characters at p has a replacement: " $ % & < >
 // ^ _ |, all compared at once.
 [[gnu::always_inline]] inline bool AnySpecial(const char* p) {
@@ -81,24 +72,15 @@ constexpr std::array<bool, 256> kSpecial = [] {
   return (halves[0] | halves[1]) != 0;
 }
 
-// Whether any of the n characters (fewer than sixteen) at p has a
-// replacement: looked at as overlapping halves, without a branch per
-// character.
-[[gnu::always_inline]] inline bool AnySpecialIn(const char* p, std::size_t n) {
-  // As numbers, so that | joins them without a branch.
-  const auto special = [p](std::size_t i) -> unsigned {
-    return kSpecial[static_cast<unsigned char>(p[i])];
-  };
-  if (n >= 8) {
-    unsigned any = 0;
-    for (std::size_t k = 0; k < 8; ++k) any |= special(k) | special(n - 8 + k);
-    return any != 0;
-  }
-  if (n >= 4) {
-    return (special(0) | special(1) | special(2) | special(3) | special(n - 4) | special(n - 3) |
-            special(n - 2) | special(n - 1)) != 0;
-  }
-  return n > 0 && (special(0) | special(n / 2) | special(n - 1)) != 0;
+// The n characters (fewer than sixteen) at p, followed by 0 bytes up to
+// sixteen, which have no replacement.
+struct Padded {
+  char chars[16];
+};
+[[gnu::always_inline]] inline Padded PaddedText(const char* p, std::size_t n) {
+  Padded padded{};
+  RowText::CopyText(padded.chars, p, n);
+  return padded;
 }
 
 }  // namespace
@@ -115,9 +97,15 @@ void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out
   // written one by one, each as its text in the escape table.
   const std::size_t n = text.size();
   const char* in = text.data();
-  if (n < 16 && !AnySpecialIn(in, n)) {
-    out.Append(text);
-    return;
+  if (n < 16) {
+    // Looked through at once in sixteen characters of which the rest are
+    // 0 bytes, and copied from there.
+    const Padded padded = PaddedText(in, n);
+    if (!AnySpecial(padded.chars)) {
+      std::memcpy(out.Room(sizeof padded.chars), padded.chars, sizeof padded.chars);
+      out.Added(n);
+      return;
+    }
   }
   // Every character's text is written as sixteen bytes, of which its length
   // counts.
@@ -138,10 +126,13 @@ void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out
     }
     for (const std::size_t blockEnd = i + 16; i < blockEnd; ++i) escapeOne(in[i]);
   }
-  if (i < n && !AnySpecialIn(in + i, n - i)) {
-    RowText::CopyText(end, in + i, n - i);
-    end += n - i;
-    i = n;
+  if (i < n) {
+    const Padded padded = PaddedText(in + i, n - i);
+    if (!AnySpecial(padded.chars)) {
+      std::memcpy(end, padded.chars, sizeof padded.chars);
+      end += n - i;
+      i = n;
+    }
   }
   for (; i < n; ++i) escapeOne(in[i]);
   out.Added(static_cast<std::size_t>(end - start));
@@ -177,6 +168,12 @@ void TableOutput::StartTable(bool withHeaderRow) {
   }
   if (settings_.outputMode != 1) return;
 
+  if (!framesFixed_) MakeFrameLines();
+  WriteOutputLine(columnLine_.view());
+  if (withHeaderRow) WriteOutputLine(headerRow_.view());
+}
+
+void TableOutput::MakeFrameLines() {
   const std::uint16_t count = settings_.columnCount;
   Text<1024> columnLine("\\begin{tabular}{|");
   for (std::uint16_t k = 1; k <= count; ++k) {
@@ -185,11 +182,12 @@ void TableOutput::StartTable(bool withHeaderRow) {
     if (settings_.columnRules && k < count) Append("|", columnLine);
   }
   Append("|}\\hline", columnLine);
-  WriteOutputLine(columnLine.view());
+  columnLine_.clear();
+  columnLine_.Append(columnLine.view());
 
-  if (!withHeaderRow) return;
   // The header row is written whole, however long its titles make it.
-  RowText row;
+  RowText& row = headerRow_;
+  row.clear();
   row.Append(' ');
   for (std::uint16_t k = 1; k <= count; ++k) {
     const std::uint16_t n = settings_.columnList[k];
@@ -203,7 +201,11 @@ void TableOutput::StartTable(bool withHeaderRow) {
     if (k < count) row.Append(" & ");
   }
   row.Append(" \\\\ \\hline\\hline");
-  WriteOutputLine(row.view());
+}
+
+void TableOutput::FixFrameLines() {
+  MakeFrameLines();
+  framesFixed_ = true;
 }
 
 void TableOutput::EndTable() {

@@ -32,13 +32,23 @@ class TableOutput {
   void WriteConfiguredLines(std::uint16_t count,
                             const std::array<LayoutLine, kMaxConfiguredLines + 1>& lines);
   void StartTable(bool withHeaderRow);
+  // The tabular's start line and header row depend on the settings alone:
+  // from this call on they are made no more, but written as they are now.
+  // Until it, every table start makes them from the settings of the moment.
+  void FixFrameLines();
   // Every table, in every mode, is followed by an empty line.
   void EndTable();
 
  private:
+  // The tabular's start line and its header row, for mode 1.
+  void MakeFrameLines();
+
   FileAccess& files_;
   FileRecord& outputFile_;
   const Settings& settings_;
+  bool framesFixed_ = false;
+  RowText columnLine_;
+  RowText headerRow_;
 };
 
 }  // namespace dravolin

@@ -127,6 +127,22 @@ TEST_F(TableOutputTest, ColumnLettersAndRules) {
             "\\begin{tabular}{|r|r|l|l|r|r|l|l|r|r|}\\hline\r\n");
 }
 
+TEST_F(TableOutputTest, FixedFrameLinesAreWrittenAsTheyWereWhenFixed) {
+  settings.columnCount = 2;
+  settings.columnList[1] = 4;
+  settings.columnList[2] = 14;
+  settings.columnRules = true;
+  settings.ColumnTitles[4] = ColumnTitle("A_B");
+  settings.ColumnTitles[14] = ColumnTitle("E");
+  output.FixFrameLines();
+  settings.columnRules = false;
+  settings.columnList[2] = 4;
+  output.StartTable(true);
+  output.StartTable(false);
+  const std::string start = "\\begin{tabular}{|l|r|}\\hline\r\n";
+  EXPECT_EQ(Output(), start + " A\\_B & E \\\\ \\hline\\hline\r\n" + start);
+}
+
 TEST_F(TableOutputTest, FieldNameTitlesAreEscapedConfiguredTitlesAreNot) {
   settings.columnCount = 4;
   settings.columnList[1] = 1;
