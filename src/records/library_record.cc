@@ -81,9 +81,8 @@ bool ReadLibraryRecord(FileAccess& files, FileRecord& f, LibraryRecord& raw, boo
   return f.error == 0;
 }
 
-void DecodeDefectRecord(const LibraryRecord& raw, DefectRecord& rec) {
+void DecodeTableFields(const LibraryRecord& raw, DefectRecord& rec) {
   rec.idSub = Number(FieldText(raw, 1));
-  rec.idMain = Number(FieldText(raw, 2));
 
   // The material ends at its first 0 byte, blanks and all.
   StrAssign(TextView(FieldText(raw, 6)), rec.material);
@@ -99,7 +98,6 @@ void DecodeDefectRecord(const LibraryRecord& raw, DefectRecord& rec) {
   rec.method = Code(raw, 26);
   rec.defectKind = Code(raw, 27);
 
-  rec.number28 = Number(FieldText(raw, 28));
   rec.treatmentBits = Number(FieldText(raw, 29));
   for (std::uint16_t i = 0; i < rec.treatments.size(); ++i) {
     rec.treatments[i] = ((rec.treatmentBits >> i) & 1U) != 0;
@@ -109,8 +107,20 @@ void DecodeDefectRecord(const LibraryRecord& raw, DefectRecord& rec) {
   MarkedReal(FieldText(raw, 16), rec.crossSection, rec.crossSectionValid);
   MarkedReal(FieldText(raw, 17), rec.crossSection2, rec.crossSection2Valid);
   MarkedReal(FieldText(raw, 18), rec.mass, rec.massValid);
-  Real(FieldText(raw, 19), rec.auxValue, rec.auxValid);
   Real(FieldText(raw, 15), rec.energyCorrection, rec.correctionValid);
+
+  rec.levelEnergy = 0.0;
+  if (rec.energyValid) {
+    rec.levelEnergy = rec.energy;
+    if (rec.correctionValid) rec.levelEnergy = rec.energy - rec.energyCorrection;
+  }
+}
+
+void DecodeDefectRecord(const LibraryRecord& raw, DefectRecord& rec) {
+  DecodeTableFields(raw, rec);
+  rec.idMain = Number(FieldText(raw, 2));
+  rec.number28 = Number(FieldText(raw, 28));
+  Real(FieldText(raw, 19), rec.auxValue, rec.auxValid);
 
   // A peak below 2 K is no peak, and its time constant is not looked at.
   Real(FieldText(raw, 21), rec.peakTemperature, rec.peakValid);
@@ -127,12 +137,6 @@ void DecodeDefectRecord(const LibraryRecord& raw, DefectRecord& rec) {
   std::string_view pair = FieldText(raw, 20);
   Real(pair.substr(0, 3), rec.pairFirst, rec.pairValid);
   if (rec.pairValid) Real(pair.substr(4, 3), rec.pairSecond, rec.pairValid);
-
-  rec.levelEnergy = 0.0;
-  if (rec.energyValid) {
-    rec.levelEnergy = rec.energy;
-    if (rec.correctionValid) rec.levelEnergy = rec.energy - rec.energyCorrection;
-  }
 }
 
 }  // namespace dravolin

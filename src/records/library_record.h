@@ -87,5 +87,9 @@ bool ReadLibraryRecord(FileAccess& files, FileRecord& f, LibraryRecord& raw, boo
 // Fills every field of rec from raw. Never fails: an unreadable field leaves
 // its validity flag FALSE, a partial number or a code outside every table.
 void DecodeDefectRecord(const LibraryRecord& raw, DefectRecord& rec);
+// Fills the fields of rec that the tables show, select on or compute with,
+// exactly as DecodeDefectRecord does: all but idMain, number28, the aux
+// value, the pair and the peak, which keep what they held.
+void DecodeTableFields(const LibraryRecord& raw, DefectRecord& rec);
 
 }  // namespace dravolin
