@@ -216,6 +216,20 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
   }
 }
 
+std::uint16_t CellTexts::PlainFieldOf(std::uint16_t column) {
+  // The columns that show their field as stored, and column 32, which
+  // shows field 16; neither CellText nor ColumnView treats them.
+  if ((column >= 1 && column <= 6) || (column >= 15 && column <= 23) || column == 28) return column;
+  if (column == 32) return 16;
+  return 0;
+}
+
+void CellTexts::FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const {
+  std::string_view cell = fields[field];
+  if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
+  AppendEscaped(settings_.outputMode, cell, row);
+}
+
 void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {
   // The name as the table knows it: its first 8 characters, without blanks
   // and upper-cased.

@@ -36,6 +36,12 @@ class CellTexts {
   void CellText(std::uint16_t column, std::uint16_t recordIndex, std::uint16_t runningNumber,
                 const FieldTexts& fields, const DefectRecord& rec, const DefectText& txt,
                 RowText& row);
+  // The library field whose text, trimmed and escaped as every cell is, is
+  // the whole cell of column number `column`; 0 for the columns whose cell
+  // CellText makes. Depends on the column alone, so it is found once per run.
+  static std::uint16_t PlainFieldOf(std::uint16_t column);
+  // The cell of such a column: the same as CellText gives for it.
+  void FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const;
   // Stores the masses of the named material (blanks and case ignored) and
   // the carrier in emission.parameters, and makes the name the look-up's
   // current material. The result depends on the record alone, so once per

@@ -24,7 +24,11 @@ std::uint16_t RecordLoop::ConvertRecords(std::uint16_t recordCount) {
   cellSeparator_.fill('\0');
   std::copy_n(separator.chars.data(), separator.length(), cellSeparator_.data());
   cellSeparatorLength_ = separator.length();
+  for (std::uint16_t k = 1; k <= settings_.columnCount; ++k) {
+    plainFields_[k] = CellTexts::PlainFieldOf(settings_.columnList[k]);
+  }
 
+  table_.FixFrameLines();
   table_.StartTable(true);
   // 16-bit counters as the program always kept them: runningNumber wraps
   // after the 65,535th selected record, a number no cell can show, and
@@ -67,7 +71,7 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
   if (!ReadLibraryRecord(files_, libraryFile_, raw_, inUse)) return false;
   selected = inUse;
   if (inUse) {
-    DecodeDefectRecord(raw_, rec_);
+    DecodeTableFields(raw_, rec_);
     MakeDefectText(rec_, txt_);
     SelectRecord(raw_, rec_, selected);
   }
@@ -91,7 +95,11 @@ void RecordLoop::AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNum
     FindFieldTexts(raw_, fields_);
   }
   for (std::uint16_t k = 1; k <= s.columnCount; ++k) {
-    cells_.CellText(s.columnList[k], recordIndex, runningNumber, fields_, rec_, txt_, row_);
+    if (plainFields_[k] != 0) {
+      cells_.FieldCell(plainFields_[k], fields_, row_);
+    } else {
+      cells_.CellText(s.columnList[k], recordIndex, runningNumber, fields_, rec_, txt_, row_);
+    }
     if (k < s.columnCount) {
       // The whole padded separator is copied, its own length counted.
       std::memcpy(row_.Room(cellSeparator_.size()), cellSeparator_.data(), cellSeparator_.size());
