@@ -219,15 +219,25 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
 std::uint16_t CellTexts::PlainFieldOf(std::uint16_t column) {
   // The columns that show their field as stored, and column 32, which
   // shows field 16; neither CellText nor ColumnView treats them.
-  if ((column >= 1 && column <= 6) || (column >= 15 && column <= 23) || column == 28) return column;
-  if (column == 32) return 16;
-  return 0;
+  std::uint16_t field = 0;
+  if ((column >= 1 && column <= 6) || (column >= 15 && column <= 23) || column == 28) {
+    field = column;
+  } else if (column == 32) {
+    field = 16;
+  }
+  // Each of them is short and lies far enough inside the record that
+  // sixteen bytes from its start may be read (FieldCell does); any other
+  // field would be left to CellText.
+  const FieldPlace place = FieldPlaceOf(field);
+  if (place.length >= 16 || place.offset + std::size_t{16} > kLibraryRecordLength) return 0;
+  return field;
 }
 
 void CellTexts::FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const {
   std::string_view cell = fields[field];
   if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
-  AppendEscaped(settings_.outputMode, cell, row);
+  // The field's text lies in the record it was found in.
+  AppendEscapedShort(settings_.outputMode, cell, row);
 }
 
 void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {

@@ -40,7 +40,8 @@ class CellTexts {
   // the whole cell of column number `column`; 0 for the columns whose cell
   // CellText makes. Depends on the column alone, so it is found once per run.
   static std::uint16_t PlainFieldOf(std::uint16_t column);
-  // The cell of such a column: the same as CellText gives for it.
+  // The cell of such a column: the same as CellText gives for it. The
+  // field texts must point into their record, as FindFieldTexts makes them.
   void FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const;
   // Stores the masses of the named material (blanks and case ignored) and
   // the carrier in emission.parameters, and makes the name the look-up's

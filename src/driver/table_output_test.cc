@@ -270,6 +270,44 @@ TEST(AppendEscapedTest, EveryLengthAndEveryPlaceOfTheSpecials) {
       }
     }
   }
+  // Every character code, in a short text and in a long one: only the
+  // specials change, whatever their neighbours in the code table.
+  for (int code = 0; code < 256; ++code) {
+    for (std::size_t n : {5, 21}) {
+      std::string text(n, 'k');
+      text[n / 2] = static_cast<char>(code);
+      text[n - 1] = static_cast<char>(code);
+      RowText row;
+      AppendEscaped(1, text, row);
+      EXPECT_EQ(row.view(), byRule(text)) << "code " << code << ", length " << n;
+      if (n < 16) {
+        const std::string stored = text + std::string(16, 'k');
+        RowText shortRow;
+        AppendEscapedShort(1, std::string_view(stored).substr(0, n), shortRow);
+        EXPECT_EQ(shortRow.view(), byRule(text)) << "code " << code << ", length " << n;
+      }
+    }
+  }
+}
+
+TEST(AppendEscapedTest, ShortTextLooksAtNothingPastItsEnd) {
+  // Specials in the text, and specials right behind a plain text: read, but
+  // no part of the cell.
+  const std::string stored = "a_b<c%d|e$f^g\"h&" "plainplainplain" + std::string(16, '|');
+  for (std::size_t from : {0, 16}) {
+    for (std::size_t n = 0; n < 16; ++n) {
+      const std::string_view text = std::string_view(stored).substr(from, n);
+      for (std::uint16_t mode : {0, 1, 3}) {
+        RowText expected;
+        AppendEscaped(mode, text, expected);
+        RowText row;
+        row.Append("x");
+        AppendEscapedShort(mode, text, row);
+        EXPECT_EQ(row.view(), "x" + std::string(expected.view()))
+            << "from " << from << ", length " << n << ", mode " << mode;
+      }
+    }
+  }
 }
 
 }  // namespace
