@@ -70,8 +70,12 @@ void FindFieldTexts(const LibraryRecord& raw, FieldTexts& fields) {
       std::memchr(raw.bytes.data(), '\0', raw.bytes.size()) != nullptr;
   fields.texts[0] = {};
   for (std::uint16_t n = 1; n < fields.texts.size(); ++n) {
-    const std::string_view text = FieldText(raw, n);
-    fields.texts[n] = holdsZero ? TextView(text) : text;
+    const FieldPlace place = kFieldPlaces[n];
+    fields.texts[n] = std::string_view(raw.bytes.data() + place.offset, place.length);
+  }
+  if (!holdsZero) return;
+  for (std::uint16_t n = 1; n < fields.texts.size(); ++n) {
+    fields.texts[n] = TextView(fields.texts[n]);
   }
 }
 

@@ -200,6 +200,12 @@ std::string_view ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::s
 
 std::string_view DateText(std::string_view source, std::span<char> text) {
   source = TextView(source);
+  if (source.size() >= 8 && text.size() >= 10) {
+    // The usual whole date, moved in place.
+    const char date[10] = {source[6], source[7], '.', source[4], source[5],
+                           '.', source[0], source[1], source[2], source[3]};
+    return Joined(text, {std::string_view(date, sizeof date)});
+  }
   auto part = [source](std::size_t at, std::size_t n) {
     return at < source.size() ? source.substr(at, n) : std::string_view();
   };
