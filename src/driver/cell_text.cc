@@ -216,21 +216,46 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
   }
 }
 
-std::uint16_t CellTexts::PlainFieldOf(std::uint16_t column) {
-  // The columns that show their field as stored, and column 32, which
-  // shows field 16; neither CellText nor ColumnView treats them.
+CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
+  const Settings& s = settings_;
+  // The columns that show their field as stored, column 32, which shows
+  // field 16, and the coded fields shown by their stored code.
   std::uint16_t field = 0;
   if ((column >= 1 && column <= 6) || (column >= 15 && column <= 23) || column == 28) {
     field = column;
   } else if (column == 32) {
     field = 16;
+  } else if ((column == 24 && !s.relationWords) || (column == 25 && !s.techniqueWords) ||
+             (column == 27 && !s.defectKindWords) || (column == 29 && s.treatmentStyle == 0)) {
+    field = column;
   }
-  // Each of them is short and lies far enough inside the record that
-  // sixteen bytes from its start may be read (FieldCell does); any other
-  // field would be left to CellText.
-  const FieldPlace place = FieldPlaceOf(field);
-  if (place.length >= 16 || place.offset + std::size_t{16} > kLibraryRecordLength) return 0;
-  return field;
+  if (field != 0) {
+    // Each of them is short and lies far enough inside the record that
+    // sixteen bytes from its start may be read (FieldCell does); any other
+    // field would be left to CellText.
+    const FieldPlace place = FieldPlaceOf(field);
+    if (place.length >= 16 || place.offset + std::size_t{16} > kLibraryRecordLength) return {};
+    return {CellWay::kField, field};
+  }
+  // The words of the record, which hold no TeX special but the status word
+  // and the treatment list may.
+  switch (column) {
+    case 7:
+    case 8:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+      return {CellWay::kPlainWord, column};
+    case 11:
+      return {CellWay::kWord, column};
+    case 29:
+      if (s.treatmentStyle != 1) return {CellWay::kWord, column};
+      break;
+    default:
+      break;
+  }
+  return {};
 }
 
 void CellTexts::FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const {
@@ -238,6 +263,17 @@ void CellTexts::FieldCell(std::uint16_t field, const FieldTexts& fields, RowText
   if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
   // The field's text lies in the record it was found in.
   AppendEscapedShort(settings_.outputMode, cell, row);
+}
+
+void CellTexts::WordCell(std::uint16_t column, bool plain, const FieldTexts& fields,
+                         const DefectText& txt, RowText& row) {
+  std::string_view cell = ColumnView(column, fields, txt, work_);
+  if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
+  if (plain) {
+    row.Append(cell);
+  } else {
+    AppendEscaped(settings_.outputMode, cell, row);
+  }
 }
 
 void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {

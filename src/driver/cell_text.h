@@ -36,13 +36,22 @@ class CellTexts {
   void CellText(std::uint16_t column, std::uint16_t recordIndex, std::uint16_t runningNumber,
                 const FieldTexts& fields, const DefectRecord& rec, const DefectText& txt,
                 RowText& row);
-  // The library field whose text, trimmed and escaped as every cell is, is
-  // the whole cell of column number `column`; 0 for the columns whose cell
-  // CellText makes. Depends on the column alone, so it is found once per run.
-  static std::uint16_t PlainFieldOf(std::uint16_t column);
-  // The cell of such a column: the same as CellText gives for it. The
+  // How the cell of a column is made: by CellText, or, for the columns
+  // that show a stored field or a word of the record as it stands, by
+  // FieldCell or WordCell. Depends on the column and the settings alone, so
+  // it is found once per run.
+  enum class CellWay : std::uint8_t { kMade, kField, kWord, kPlainWord };
+  struct CellPlan {
+    CellWay way = CellWay::kMade;
+    // The field FieldCell shows, or the column WordCell shows.
+    std::uint16_t source = 0;
+  };
+  CellPlan PlanCell(std::uint16_t column) const;
+  // The cells of such columns: the same as CellText gives for them. The
   // field texts must point into their record, as FindFieldTexts makes them.
   void FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const;
+  void WordCell(std::uint16_t column, bool plain, const FieldTexts& fields, const DefectText& txt,
+                RowText& row);
   // Stores the masses of the named material (blanks and case ignored) and
   // the carrier in emission.parameters, and makes the name the look-up's
   // current material. The result depends on the record alone, so once per

@@ -25,7 +25,7 @@ std::uint16_t RecordLoop::ConvertRecords(std::uint16_t recordCount) {
   std::copy_n(separator.chars.data(), separator.length(), cellSeparator_.data());
   cellSeparatorLength_ = separator.length();
   for (std::uint16_t k = 1; k <= settings_.columnCount; ++k) {
-    plainFields_[k] = CellTexts::PlainFieldOf(settings_.columnList[k]);
+    plans_[k] = cells_.PlanCell(settings_.columnList[k]);
   }
 
   table_.FixFrameLines();
@@ -95,10 +95,19 @@ void RecordLoop::AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNum
     FindFieldTexts(raw_, fields_);
   }
   for (std::uint16_t k = 1; k <= s.columnCount; ++k) {
-    if (plainFields_[k] != 0) {
-      cells_.FieldCell(plainFields_[k], fields_, row_);
-    } else {
-      cells_.CellText(s.columnList[k], recordIndex, runningNumber, fields_, rec_, txt_, row_);
+    const CellTexts::CellPlan plan = plans_[k];
+    switch (plan.way) {
+      case CellTexts::CellWay::kField:
+        cells_.FieldCell(plan.source, fields_, row_);
+        break;
+      case CellTexts::CellWay::kWord:
+      case CellTexts::CellWay::kPlainWord:
+        cells_.WordCell(plan.source, plan.way == CellTexts::CellWay::kPlainWord, fields_, txt_,
+                        row_);
+        break;
+      case CellTexts::CellWay::kMade:
+        cells_.CellText(s.columnList[k], recordIndex, runningNumber, fields_, rec_, txt_, row_);
+        break;
     }
     if (k < s.columnCount) {
       // The whole padded separator is copied, its own length counted.

@@ -62,9 +62,8 @@ class RecordLoop {
   // What goes between two cells (a blank, the layout's separator of 20
   // characters at most and a blank), made by ConvertRecords, with 0 bytes
   // after it.
-  // For each position of the column list, the library field its cell shows
-  // as stored, or 0 when CellText makes the cell.
-  std::array<std::uint16_t, kMaxColumnCount + 1> plainFields_{};
+  // For each position of the column list, how its cell is made.
+  std::array<CellTexts::CellPlan, kMaxColumnCount + 1> plans_{};
   std::array<char, 32> cellSeparator_{};
   std::size_t cellSeparatorLength_ = 0;
 };
