@@ -178,7 +178,9 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
       cell = ShortenToWidth(s.column30CutAtSeparator, s.column30Width, cell);
       break;
     case 31:
-      cell = EnergyText(rec.carrier, rec.levelEnergy);
+      // The record's words hold the level energy formed the same way
+      // already, unless it is too wide for them.
+      cell = EnergyText(rec.carrier, rec.levelEnergy, txt.levelEnergyText.view());
       plain = true;
       break;
     case 34:
@@ -307,9 +309,15 @@ void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {
   p.currentMaterial = 1;
 }
 
-std::string_view CellTexts::EnergyText(std::uint16_t carrier, double energy) {
+std::string_view CellTexts::EnergyText(std::uint16_t carrier, double energy,
+                                       std::string_view formed) {
   // Formed in the whole work text: a huge energy is written with all its digits.
-  const std::size_t length = RealText(energy, 3, 5, work_).size();
+  std::size_t length = formed.size();
+  if (length > 0) {
+    std::memcpy(work_.chars.data(), formed.data(), length);
+  } else {
+    length = RealText(energy, 3, 5, work_).size();
+  }
   const std::uint16_t mode = settings_.energyMarkMode;
   const bool bothCarriers = settings_.carrierFilter == 0;
   char mark = '\0';

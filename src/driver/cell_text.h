@@ -60,8 +60,9 @@ class CellTexts {
 
  private:
   // The energy with 3 decimals, width 5, marked for its carrier as the
-  // energy mark mode and the carrier filter say.
-  std::string_view EnergyText(std::uint16_t carrier, double energy);
+  // energy mark mode and the carrier filter say; formed, when not empty, is
+  // that text of the energy already made (in a smaller room).
+  std::string_view EnergyText(std::uint16_t carrier, double energy, std::string_view formed = {});
   // The cell cut to width characters; with cutAtSeparator, a longer cell is
   // cut in front of the character before its last "," or ";" instead.
   std::string_view ShortenToWidth(bool cutAtSeparator, std::uint16_t width,
