@@ -69,6 +69,22 @@ constexpr auto kTenths = [] {
   return table;
 }();
 
+// The same for the mantissas of energies and masses written with up to
+// three decimals, such as 1.472, which take three divisions each.
+constexpr int kWideMantissas = 2048;
+constexpr int kWideDivisions = 3;
+constexpr auto kWideTenths = [] {
+  std::array<std::array<double, kWideDivisions + 1>, kWideMantissas> table{};
+  for (int m = 0; m < kWideMantissas; ++m) {
+    double value = m;
+    for (int k = 0; k <= kWideDivisions; ++k) {
+      table[static_cast<std::size_t>(m)][static_cast<std::size_t>(k)] = value;
+      value = value / 10.0;
+    }
+  }
+  return table;
+}();
+
 // 10^-n, formed as 1.0 divided by ten n times.
 double TenToMinus(int n) {
   if (n >= 0 && n <= kTableDivisions) return kTenths[1][static_cast<std::size_t>(n)];
@@ -124,6 +140,8 @@ bool ScaledReal(double m, int e, bool negative, double& x) {
   double value = m;
   if (e < 0 && e >= -kTableDivisions && m < kTableMantissas) {
     value = kTenths[static_cast<std::size_t>(m)][static_cast<std::size_t>(-e)];
+  } else if (e < 0 && e >= -kWideDivisions && m < kWideMantissas) {
+    value = kWideTenths[static_cast<std::size_t>(m)][static_cast<std::size_t>(-e)];
   } else {
     for (int i = 0; i < e; ++i) value = value * 10.0;
     for (int i = 0; i > e; --i) value = value / 10.0;

@@ -214,8 +214,8 @@ TEST(TextToReal, EveryTextReadsAsItsStatesRead) {
 TEST(TextToReal, SmallMantissasAreDividedByTenOneStepAtATime) {
   // Every mantissa and negative exponent that TextToReal finds ready-made,
   // and the first ones beyond, against the divisions made here one by one.
-  for (int m = 0; m <= 130; ++m) {
-    for (int k = 1; k <= 26; ++k) {
+  for (int m = 0; m <= 2050; m = m < 130 || m >= 2040 ? m + 1 : m + 7) {
+    for (int k = 1; k <= (m <= 130 ? 26 : 4); ++k) {
       volatile double expected = m;
       for (int i = 0; i < k; ++i) expected = expected / 10.0;
       for (const std::string& text : {std::to_string(m) + "E-" + std::to_string(k),
