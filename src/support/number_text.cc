@@ -51,39 +51,33 @@ constexpr double kRoundingFactor = std::bit_cast<double>(std::uint64_t{0x3FF0000
 constexpr double kLowerLimit = kLeastReal;
 constexpr double kUpperLimit = std::bit_cast<double>(std::uint64_t{0x547D42AEA2879F31});
 
-// Small mantissas divided by ten up to 24 times, one division after the
-// other exactly as TextToReal divides: kTenths[m][k] is m divided k times.
-// Cross-sections such as 1.2E-13 take fourteen divisions, each waiting for
-// the one before; the table holds their results ready.
+// Mantissas 0 to Mantissas-1 divided by ten up to Divisions times, one
+// division after the other exactly as TextToReal divides: table[m][k] is m
+// divided k times.
+template <int Mantissas, int Divisions>
+constexpr auto TenthsTable() {
+  std::array<std::array<double, Divisions + 1>, Mantissas> table{};
+  for (int m = 0; m < Mantissas; ++m) {
+    double value = m;
+    for (int k = 0; k <= Divisions; ++k) {
+      table[static_cast<std::size_t>(m)][static_cast<std::size_t>(k)] = value;
+      value = value / 10.0;
+    }
+  }
+  return table;
+}
+
+// Small mantissas up to 24 times: cross-sections such as 1.2E-13 take
+// fourteen divisions, each waiting for the one before; the table holds
+// their results ready.
 constexpr int kTableMantissas = 128;
 constexpr int kTableDivisions = 24;
-constexpr auto kTenths = [] {
-  std::array<std::array<double, kTableDivisions + 1>, kTableMantissas> table{};
-  for (int m = 0; m < kTableMantissas; ++m) {
-    double value = m;
-    for (int k = 0; k <= kTableDivisions; ++k) {
-      table[static_cast<std::size_t>(m)][static_cast<std::size_t>(k)] = value;
-      value = value / 10.0;
-    }
-  }
-  return table;
-}();
-
-// The same for the mantissas of energies and masses written with up to
-// three decimals, such as 1.472, which take three divisions each.
+constexpr auto kTenths = TenthsTable<kTableMantissas, kTableDivisions>();
+// The mantissas of energies and masses written with up to three decimals,
+// such as 1.472, which take three divisions each.
 constexpr int kWideMantissas = 2048;
 constexpr int kWideDivisions = 3;
-constexpr auto kWideTenths = [] {
-  std::array<std::array<double, kWideDivisions + 1>, kWideMantissas> table{};
-  for (int m = 0; m < kWideMantissas; ++m) {
-    double value = m;
-    for (int k = 0; k <= kWideDivisions; ++k) {
-      table[static_cast<std::size_t>(m)][static_cast<std::size_t>(k)] = value;
-      value = value / 10.0;
-    }
-  }
-  return table;
-}();
+constexpr auto kWideTenths = TenthsTable<kWideMantissas, kWideDivisions>();
 
 // 10^-n, formed as 1.0 divided by ten n times.
 double TenToMinus(int n) {
