@@ -80,8 +80,8 @@ std::string ParseMeasuredPoints(std::string_view text, std::vector<MeasuredPoint
     return p.temperature != points.front().temperature;
   };
   if (points.empty() || std::none_of(points.begin(), points.end(), differs)) {
-    return "a fit needs points at two temperatures at least, and the file holds " +
-           std::string(points.empty() ? "none" : "only one");
+    return std::string("holds too few points: a fit needs points at two temperatures at least, ") +
+           "and the file holds " + (points.empty() ? "none" : "only one");
   }
   return "";
 }

@@ -41,9 +41,12 @@ TEST(MeasuredPointsTest, MalformedLinesAreRefusedWithTheirNumber) {
       {"300,0.01\n310,0\n", "line 2: the time constant 0 is not above 0"},
       // Only the first line may be a header.
       {"300,0.01\nT,tau\n", "line 2: 'T' is not a number"},
-      {"# nothing\n\n", "a fit needs points at two temperatures at least, and the file holds none"},
+      {"# nothing\n\n",
+       "holds too few points: a fit needs points at two temperatures at least, "
+       "and the file holds none"},
       {"300,0.01\n300,0.02\n",
-       "a fit needs points at two temperatures at least, and the file holds only one"},
+       "holds too few points: a fit needs points at two temperatures at least, "
+       "and the file holds only one"},
   };
   for (const Case& c : cases) {
     std::vector<MeasuredPoint> points;
