@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "driver/diagnostics.h"
 #include "signatures/measured_points.h"
 
 namespace dravolin {
@@ -30,8 +31,6 @@ constexpr std::array<OptionName, 10> kOptions = {{
     {"check", Option::kCheck, false},
     {"tolerance", Option::kTolerance, true},
 }};
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // The option the name stands for: its exact name or the one option it
 // begins. An error text when it names none or several.
