@@ -122,20 +122,31 @@ CellTexts::CellTexts(const Settings& settings, Emission& emission)
 void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
                          std::uint16_t runningNumber, const FieldTexts& fields,
                          const DefectRecord& rec, const DefectText& txt, RowText& row) {
+  const CellPlan plan = PlanCell(column);
+  switch (plan.way) {
+    case CellWay::kField:
+      FieldCell(plan.source, fields, row);
+      return;
+    case CellWay::kWord:
+    case CellWay::kPlainWord:
+      WordCell(plan.source, plan.way == CellWay::kPlainWord, fields, txt, row);
+      return;
+    case CellWay::kMade:
+      break;
+  }
+  MadeCell(column, recordIndex, runningNumber, fields, rec, txt, row);
+}
+
+void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
+                         std::uint16_t runningNumber, const FieldTexts& fields,
+                         const DefectRecord& rec, const DefectText& txt, RowText& row) {
   const Settings& s = settings_;
   // A view of the record's own text where the column shows it; the texts
   // that are made go into work_.
   std::string_view cell = ColumnView(column, fields, txt, work_);
-  // Numbers, the carrier letter and the words of the observation,
-  // relation, technique, method and defect kind hold no character that TeX
-  // needs escaped; every other text may.
+  // Numbers hold no character that TeX needs escaped; every other text may.
   bool plain = false;
   switch (column) {
-    case 7:
-    case 8:
-    case 26:
-      plain = true;
-      break;
     case 9:
       if (s.column9Mode == 0) {
         cell = ShortenToWidth(s.column9CutAtSeparator, s.column9Width, cell);
@@ -153,26 +164,10 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
       cell = EnergyText(rec.carrier, rec.energy);
       plain = true;
       break;
-    case 24:
-      // The stored code of a coded field is its one character.
-      if (!s.relationWords) cell = fields[24];
-      plain = s.relationWords;
-      break;
-    case 25:
-      if (!s.techniqueWords) cell = fields[25];
-      plain = s.techniqueWords;
-      break;
-    case 27:
-      if (!s.defectKindWords) cell = fields[27];
-      plain = s.defectKindWords;
-      break;
     case 29:
-      if (s.treatmentStyle == 0) {
-        cell = fields[29];
-      } else if (s.treatmentStyle == 1) {
-        cell = TreatmentLetters(rec.treatments);
-        plain = true;
-      }
+      // The plan leaves only the treatment letters to be made.
+      cell = TreatmentLetters(rec.treatments);
+      plain = true;
       break;
     case 30:
       cell = ShortenToWidth(s.column30CutAtSeparator, s.column30Width, cell);
@@ -231,15 +226,9 @@ CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
              (column == 27 && !s.defectKindWords) || (column == 29 && s.treatmentStyle == 0)) {
     field = column;
   }
-  if (field != 0) {
-    // Each of them is short and lies far enough inside the record that
-    // sixteen bytes from its start may be read (FieldCell does); any other
-    // field would be left to CellText.
-    const FieldPlace place = FieldPlaceOf(field);
-    if (place.length >= 16 || place.offset + std::size_t{16} > kLibraryRecordLength) return {};
-    return {CellWay::kField, field};
-  }
-  // The words of the record, which hold no TeX special but the status word
+  if (field != 0) return {CellWay::kField, field};
+  // The words of the record: those of the observation, carrier, relation,
+  // technique, method and defect kind hold no TeX special; the status word
   // and the treatment list may.
   switch (column) {
     case 7:
@@ -263,7 +252,10 @@ CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
 void CellTexts::FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const {
   std::string_view cell = fields[field];
   if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
-  // The field's text lies in the record it was found in.
+  // The field's text lies in the record it was found in, and every field
+  // shown as stored is short and lies far enough inside the record that
+  // sixteen bytes from its start may be read (a test of the plan holds the
+  // layout to that).
   AppendEscapedShort(settings_.outputMode, cell, row);
 }
 
@@ -282,13 +274,9 @@ void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {
   // The name as the table knows it: its first 8 characters, without blanks
   // and upper-cased.
   const Text<8> stored(name);
-  char key[8];
-  std::size_t length = 0;
-  for (char ch : stored.view()) {
-    if (ch == ' ') continue;
-    key[length++] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-  }
-  const std::string_view keyText(key, length);
+  Text<8> key;
+  Normalize(stored.view(), key);
+  const std::string_view keyText = key.view();
   MaterialMasses masses = kOtherMaterial;
   for (const MaterialMasses& m : kMaterials) {
     if (keyText == m.name) {

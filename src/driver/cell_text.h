@@ -36,7 +36,11 @@ class CellTexts {
   void CellText(std::uint16_t column, std::uint16_t recordIndex, std::uint16_t runningNumber,
                 const FieldTexts& fields, const DefectRecord& rec, const DefectText& txt,
                 RowText& row);
-  // How the cell of a column is made: by CellText, or, for the columns
+  // The same for a column that PlanCell leaves to be made (CellWay::kMade).
+  void MadeCell(std::uint16_t column, std::uint16_t recordIndex, std::uint16_t runningNumber,
+                const FieldTexts& fields, const DefectRecord& rec, const DefectText& txt,
+                RowText& row);
+  // How the cell of a column is made: by MadeCell, or, for the columns
   // that show a stored field or a word of the record as it stands, by
   // FieldCell or WordCell. Depends on the column and the settings alone, so
   // it is found once per run.

@@ -306,6 +306,23 @@ TEST_F(CellTextTest, RecordNumbers) {
   EXPECT_EQ(Cell(37, 12345, 65535), "65535");
 }
 
+TEST_F(CellTextTest, FieldsShownAsStoredMayBeLookedThroughSixteenBytesInPlace) {
+  // The cells of fields shown as stored are checked for TeX specials
+  // sixteen bytes at a time from the field's start, within the record.
+  settings.relationWords = settings.techniqueWords = settings.defectKindWords = false;
+  settings.treatmentStyle = 0;
+  int planned = 0;
+  for (std::uint16_t column = 0; column <= 38; ++column) {
+    const CellTexts::CellPlan plan = cells.PlanCell(column);
+    if (plan.way != CellTexts::CellWay::kField) continue;
+    ++planned;
+    const FieldPlace place = FieldPlaceOf(plan.source);
+    EXPECT_LT(place.length, 16) << column;
+    EXPECT_LE(place.offset + 16, kLibraryRecordLength) << column;
+  }
+  EXPECT_EQ(planned, 21);  // columns 1 to 6, 15 to 25, 27 to 29 and 32
+}
+
 TEST_F(CellTextTest, EmptyColumnsAndTrimming) {
   Field(3, "abc");
   for (std::uint16_t column : {0, 38, 100}) EXPECT_EQ(Cell(column), "") << column;

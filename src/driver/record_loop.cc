@@ -73,7 +73,7 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
   if (inUse) {
     DecodeTableFields(raw_, rec_);
     MakeDefectText(rec_, txt_);
-    SelectRecord(raw_, rec_, selected);
+    SelectRecord(settings_, raw_, rec_, selected);
   }
   if (selected) {
     AssembleRow(recordIndex, runningNumber);
@@ -106,7 +106,7 @@ void RecordLoop::AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNum
                         row_);
         break;
       case CellTexts::CellWay::kMade:
-        cells_.CellText(s.columnList[k], recordIndex, runningNumber, fields_, rec_, txt_, row_);
+        cells_.MadeCell(s.columnList[k], recordIndex, runningNumber, fields_, rec_, txt_, row_);
         break;
     }
     if (k < s.columnCount) {

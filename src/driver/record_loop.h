@@ -38,11 +38,6 @@ class RecordLoop {
   // not be read whole.
   bool ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningNumber, bool& selected);
 
-  // Clears selected when the record fails a test of the configuration.
-  void SelectRecord(const LibraryRecord& raw, const DefectRecord& rec, bool& selected) const {
-    dravolin::SelectRecord(settings_, raw, rec, selected);
-  }
-
  private:
   void AssembleRow(std::uint16_t recordIndex, std::uint16_t runningNumber);
 
