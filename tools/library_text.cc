@@ -19,11 +19,6 @@ const std::array<FieldType, 32> kLayout = {{
 
 namespace {
 
-struct Field {
-  std::string name;
-  FieldType type;
-};
-
 // Splits one line into its values; nullopt with `why` set for a quote that
 // does not close or stray text after a closing quote.
 std::optional<std::vector<std::string>> SplitValues(std::string_view line, std::string& why) {
@@ -173,7 +168,7 @@ std::optional<std::string> FieldBytes(const std::string& value, const FieldType&
 }
 
 // One cell of the field-name line: NAME, or NAME,T,LENGTH[,DECIMALS].
-std::optional<Field> FieldCell(const std::string& cell, std::size_t number, std::string& why) {
+std::optional<NamedField> FieldCell(const std::string& cell, std::size_t number, std::string& why) {
   const FieldType& layout = kLayout[number - 1];
   std::string at = "field " + std::to_string(number) + ": ";
   std::vector<std::string> parts;
@@ -187,7 +182,7 @@ std::optional<Field> FieldCell(const std::string& cell, std::size_t number, std:
     why = at + "'" + parts[0] + "' is not a dBASE field name (A-Z, 0-9, _, up to 10)";
     return std::nullopt;
   }
-  Field field{parts[0], layout};
+  NamedField field{parts[0], layout};
   if (parts.size() == 1) return field;
   bool known = parts.size() >= 3 && parts.size() <= 4 && parts[1].size() == 1 &&
                std::string_view("CNFD").find(parts[1][0]) != std::string_view::npos &&
@@ -247,10 +242,32 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
+std::string LibraryHeader(int year, int month, int day, std::uint32_t count,
+                          std::span<const NamedField> fields) {
+  std::string header(kHeaderLength, '\0');
+  header[0] = 3;  // dBASE III without memo fields
+  header[1] = static_cast<char>(year - 1900);
+  header[2] = static_cast<char>(month);
+  header[3] = static_cast<char>(day);
+  PutWord16(header, 4, count & 0xFFFF);
+  PutWord16(header, 6, count >> 16);
+  PutWord16(header, 8, kHeaderLength);
+  PutWord16(header, 10, kRecordLength);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::size_t at = 32 + 32 * i;
+    header.replace(at, fields[i].name.size(), fields[i].name);
+    header[at + 11] = fields[i].type.type;
+    header[at + 16] = static_cast<char>(fields[i].type.length);
+    header[at + 17] = static_cast<char>(fields[i].type.decimals);
+  }
+  header[kHeaderLength - 1] = 0x0D;
+  return header;
+}
+
 bool BuildLibrary(std::string_view source, const std::string& file, std::string& library,
                   std::string& error) {
   std::string date;
-  std::vector<Field> fields;
+  std::vector<NamedField> fields;
   std::string records;
   std::uint32_t count = 0;
   int line = 0;
@@ -283,7 +300,7 @@ bool BuildLibrary(std::string_view source, const std::string& file, std::string&
         return refuse("expected MARK and the names of the 32 fields");
       }
       for (std::size_t i = 1; i < values.size(); ++i) {
-        std::optional<Field> field = FieldCell(values[i], i, why);
+        std::optional<NamedField> field = FieldCell(values[i], i, why);
         if (!field) {
           fields.clear();
           return refuse(why);
@@ -311,23 +328,9 @@ bool BuildLibrary(std::string_view source, const std::string& file, std::string&
   }
   if (fields.empty()) return refuse("the source ends before its field names");
 
-  library.assign(kHeaderLength, '\0');
-  library[0] = 3;  // dBASE III without memo fields
-  library[1] = static_cast<char>(Number(std::string_view(date).substr(0, 4)) - 1900);
-  library[2] = static_cast<char>(Number(std::string_view(date).substr(4, 2)));
-  library[3] = static_cast<char>(Number(std::string_view(date).substr(6, 2)));
-  PutWord16(library, 4, count & 0xFFFF);
-  PutWord16(library, 6, count >> 16);
-  PutWord16(library, 8, kHeaderLength);
-  PutWord16(library, 10, kRecordLength);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    std::size_t at = 32 + 32 * i;
-    library.replace(at, fields[i].name.size(), fields[i].name);
-    library[at + 11] = fields[i].type.type;
-    library[at + 16] = static_cast<char>(fields[i].type.length);
-    library[at + 17] = static_cast<char>(fields[i].type.decimals);
-  }
-  library[kHeaderLength - 1] = 0x0D;
+  library = LibraryHeader(Number(std::string_view(date).substr(0, 4)),
+                          Number(std::string_view(date).substr(4, 2)),
+                          Number(std::string_view(date).substr(6, 2)), count, fields);
   library += records;
   library += '\x1A';
   return true;
@@ -366,12 +369,12 @@ bool WriteLibraryText(std::string_view library, const std::string& file, std::st
   source = "# A defect library as text: dravolin-csv2dbf builds it again.\n";
   source += "UPDATED," + date + "\nMARK";
 
-  std::array<Field, 32> fields;
+  std::array<NamedField, 32> fields;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     std::string_view descriptor = library.substr(32 + 32 * i, 32);
     std::string_view name = descriptor.substr(0, 11);
     name = name.substr(0, name.find('\0'));
-    Field& field = fields[i];
+    NamedField& field = fields[i];
     field.name = name;
     field.type = {descriptor[11], static_cast<std::uint8_t>(descriptor[16]),
                   static_cast<std::uint8_t>(descriptor[17])};
@@ -407,7 +410,7 @@ bool WriteLibraryText(std::string_view library, const std::string& file, std::st
     }
     source += record[0] == '*' ? "*" : "";
     std::size_t at = 1;
-    for (const Field& field : fields) {
+    for (const NamedField& field : fields) {
       std::string stored(record.substr(at, static_cast<std::size_t>(field.type.length)));
       at += stored.size();
       // The shortest value that gives the stored bytes back: the text

@@ -41,6 +41,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -57,6 +59,16 @@ struct FieldType {
 extern const std::array<FieldType, 32> kLayout;
 inline constexpr int kRecordLength = 512;
 inline constexpr int kHeaderLength = 32 + 32 * 32 + 1;
+
+struct NamedField {
+  std::string name;
+  FieldType type;
+};
+
+// The header and field descriptors of a library of `count` records whose
+// last update was the given day, with its terminator: kHeaderLength bytes.
+std::string LibraryHeader(int year, int month, int day, std::uint32_t count,
+                          std::span<const NamedField> fields);
 
 // The library that the source describes. FALSE with `error` set to
 // "FILE:LINE: what was wrong" for a source that cannot be one.

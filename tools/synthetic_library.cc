@@ -24,32 +24,22 @@
 #include <string_view>
 #include <vector>
 
+#include "library_text.h"
+
 namespace {
 
-struct Field {
-  std::string_view name;
-  char type;
-  int length;
-  int decimals;
-};
+using dravolin::tools::kHeaderLength;
+using dravolin::tools::kLayout;
+using dravolin::tools::kRecordLength;
 
-// The 32 fields of a defect library; with the mark byte they fill the 512
-// bytes of a record.
-constexpr std::array<Field, 32> kFields = {{
-    {"ID_SUB", 'N', 3, 0},    {"ID_MAIN", 'N', 4, 0},  {"LABEL", 'C', 7, 0},
-    {"ALIAS", 'C', 8, 0},     {"CHARGE", 'C', 5, 0},   {"MATERIAL", 'C', 8, 0},
-    {"CARRIER", 'C', 1, 0},   {"OBSERV", 'C', 1, 0},   {"REFERENCE", 'C', 50, 0},
-    {"ENTERED", 'D', 8, 0},   {"STATUS", 'C', 1, 0},   {"IDENT", 'C', 40, 0},
-    {"SAMPLE", 'C', 27, 0},   {"E_ACT", 'N', 5, 3},    {"E_CORR", 'N', 6, 3},
-    {"SIGMA", 'C', 9, 0},     {"SIGMA_2", 'C', 9, 0},  {"MASS_EFF", 'C', 9, 0},
-    {"ALLOY_X", 'N', 4, 2},   {"T_RANGE", 'C', 7, 0},  {"T_PEAK", 'N', 5, 1},
-    {"TAU_PEAK", 'C', 9, 0},  {"RATING", 'C', 1, 0},   {"RELATION", 'C', 1, 0},
-    {"TECHNIQUE", 'C', 1, 0}, {"METHOD", 'C', 1, 0},   {"KIND", 'C', 1, 0},
-    {"YEAR", 'N', 4, 0},      {"TREATMENT", 'N', 4, 0}, {"NOTES", 'C', 240, 0},
-    {"KEYWORDS", 'C', 24, 0}, {"CHECKED", 'D', 8, 0},
-}};
-constexpr std::size_t kRecordLength = 512;
-constexpr std::size_t kHeaderLength = 32 + 32 * 32 + 1;
+// The names of the 32 fields of a defect library, in record order; their
+// types and lengths are the library layout's.
+constexpr std::array<std::string_view, 32> kFieldNames = {
+    "ID_SUB",    "ID_MAIN",  "LABEL",   "ALIAS",   "CHARGE",    "MATERIAL", "CARRIER",  "OBSERV",
+    "REFERENCE", "ENTERED",  "STATUS",  "IDENT",   "SAMPLE",    "E_ACT",    "E_CORR",   "SIGMA",
+    "SIGMA_2",   "MASS_EFF", "ALLOY_X", "T_RANGE", "T_PEAK",    "TAU_PEAK", "RATING",   "RELATION",
+    "TECHNIQUE", "METHOD",   "KIND",    "YEAR",    "TREATMENT", "NOTES",    "KEYWORDS", "CHECKED",
+};
 
 // splitmix64: a small generator whose sequence is fixed by its seed alone.
 class Random {
@@ -76,33 +66,50 @@ class Random {
 };
 
 constexpr std::array<std::string_view, 18> kMaterials = {
-    "GaAs", "GaAs",   "gaas",    "GAAS", "G a A s", "InP", "inp",  "I n P",  "AlGaAs",
-    "Al GaAs", "Si",  "Si",      "Ge",   "GaP",     "InGaAs", "CdTe", "GaN", "SiC"};
+    "GaAs",    "GaAs", "gaas", "GAAS", "G a A s", "InP",    "inp",  "I n P", "AlGaAs",
+    "Al GaAs", "Si",   "Si",   "Ge",   "GaP",     "InGaAs", "CdTe", "GaN",   "SiC"};
 constexpr std::array<std::string_view, 7> kCarriers = {"N", "P", "N", "P", "N", "n", "p"};
-constexpr std::array<std::string_view, 7> kCharges = {"0/+", "-/0", "0/-", "+/++", "=/-",
-                                                      "0/++", "--/-"};
-constexpr std::array<std::string_view, 12> kLabelStems = {"EL", "E", "HL", "HB", "H", "DX",
+constexpr std::array<std::string_view, 7> kCharges = {"0/+", "-/0",  "0/-", "+/++",
+                                                      "=/-", "0/++", "--/-"};
+constexpr std::array<std::string_view, 12> kLabelStems = {"EL", "E",  "HL", "HB", "H", "DX",
                                                           "Fe", "Au", "ET", "HT", "M", "A"};
 constexpr std::array<std::string_view, 24> kAuthors = {
-    "Martin",  "Mitonneau", "Mircea",  "Pons",   "Mooney",  "Bourgoin", "Lang",  "Logan",
-    "Jaros",   "Bhattacharya", "Dhar", "Kimerling", "Weber", "Omling", "Samuelson", "Grimmeiss",
-    "Chen",    "Milnes",    "Henry",   "Wessels", "Baraff",  "Schluter", "Ledebo", "Watkins"};
+    "Martin", "Mitonneau",    "Mircea", "Pons",      "Mooney", "Bourgoin", "Lang",      "Logan",
+    "Jaros",  "Bhattacharya", "Dhar",   "Kimerling", "Weber",  "Omling",   "Samuelson", "Grimmeiss",
+    "Chen",   "Milnes",       "Henry",  "Wessels",   "Baraff", "Schluter", "Ledebo",    "Watkins"};
 constexpr std::array<std::string_view, 10> kJournals = {
-    "El. Lett.",        "J. Appl. Phys.", "Phys. Rev. B", "Appl. Phys. Lett.", "Semicond. Sci.",
-    "J. Phys. C",       "Solid St. Comm.", "Phys. Stat. Sol.", "Semicond. Semimet.", "Mat. Sci. Forum"};
-constexpr std::array<std::string_view, 16> kIdents = {
-    "As antisite related (AsGa)", "oxygen related (discussed)", "native defect complex",
-    "Fe acceptor (Fe3+/Fe2+)",    "Si donor, DX state",         "As vacancy-interstitial pair",
-    "irradiation defect",         "Cu acceptor",                "Cr acceptor; s.i. material",
-    "Te donor complex (DX model)", "Au acceptor, -/0 level",    "divacancy V2(=/-)",
-    "vacancy-oxygen pair (A centre)", "interstitial carbon Ci",  "unknown",
-    "metastable M-centre, configuration A"};
-constexpr std::array<std::string_view, 12> kSamples = {
-    "LEC and VPE, n-type", "VPE", "LEC s.i.", "VPE, 1 MeV electrons", "MBE AlxGa1-xAs:Si",
-    "Fe-doped s.i. LEC",   "LPE AlxGa1-xAs:Te", "Cz-Si, p-type", "FZ-Si, n-type, 10 Ohm cm",
-    "MOVPE, 50% In",       "bulk, annealed", "ion implanted & annealed"};
-constexpr std::array<std::string_view, 7> kMasses = {"0.068", "0.5", "0.45", "1.08", "0.558",
-                                                     "0.092", "0.07"};
+    "El. Lett.",  "J. Appl. Phys.",  "Phys. Rev. B",     "Appl. Phys. Lett.",  "Semicond. Sci.",
+    "J. Phys. C", "Solid St. Comm.", "Phys. Stat. Sol.", "Semicond. Semimet.", "Mat. Sci. Forum"};
+constexpr std::array<std::string_view, 16> kIdents = {"As antisite related (AsGa)",
+                                                      "oxygen related (discussed)",
+                                                      "native defect complex",
+                                                      "Fe acceptor (Fe3+/Fe2+)",
+                                                      "Si donor, DX state",
+                                                      "As vacancy-interstitial pair",
+                                                      "irradiation defect",
+                                                      "Cu acceptor",
+                                                      "Cr acceptor; s.i. material",
+                                                      "Te donor complex (DX model)",
+                                                      "Au acceptor, -/0 level",
+                                                      "divacancy V2(=/-)",
+                                                      "vacancy-oxygen pair (A centre)",
+                                                      "interstitial carbon Ci",
+                                                      "unknown",
+                                                      "metastable M-centre, configuration A"};
+constexpr std::array<std::string_view, 12> kSamples = {"LEC and VPE, n-type",
+                                                       "VPE",
+                                                       "LEC s.i.",
+                                                       "VPE, 1 MeV electrons",
+                                                       "MBE AlxGa1-xAs:Si",
+                                                       "Fe-doped s.i. LEC",
+                                                       "LPE AlxGa1-xAs:Te",
+                                                       "Cz-Si, p-type",
+                                                       "FZ-Si, n-type, 10 Ohm cm",
+                                                       "MOVPE, 50% In",
+                                                       "bulk, annealed",
+                                                       "ion implanted & annealed"};
+constexpr std::array<std::string_view, 7> kMasses = {"0.068", "0.5",   "0.45", "1.08",
+                                                     "0.558", "0.092", "0.07"};
 constexpr std::array<std::string_view, 28> kPhrases = {
     "Main electron trap of melt-grown material",
     "photoquenchable to a metastable state",
@@ -132,9 +139,18 @@ constexpr std::array<std::string_view, 28> kPhrases = {
     "identical to level #2 of the same sample",
     "compare {Lang 1979}",
     "rate window 2^n series"};
-constexpr std::array<std::string_view, 12> kKeywords = {
-    "antisite, metastable", "oxygen", "native", "irradiation, As lattice", "bulk", "iron",
-    "copper", "chromium", "iron, semi-insulating", "DX, photoconductivity", "vacancy", "gold"};
+constexpr std::array<std::string_view, 12> kKeywords = {"antisite, metastable",
+                                                        "oxygen",
+                                                        "native",
+                                                        "irradiation, As lattice",
+                                                        "bulk",
+                                                        "iron",
+                                                        "copper",
+                                                        "chromium",
+                                                        "iron, semi-insulating",
+                                                        "DX, photoconductivity",
+                                                        "vacancy",
+                                                        "gold"};
 
 // Text of a C field: left-aligned, cut to the width, blanks after it.
 std::string TextField(std::string_view value, int length) {
@@ -147,8 +163,8 @@ std::string TextField(std::string_view value, int length) {
 // with exactly `decimals` decimals.
 std::string NumberField(long long units, int length, int decimals) {
   const bool negative = units < 0;
-  unsigned long long magnitude = negative ? static_cast<unsigned long long>(-units)
-                                          : static_cast<unsigned long long>(units);
+  unsigned long long magnitude =
+      negative ? static_cast<unsigned long long>(-units) : static_cast<unsigned long long>(units);
   std::string digits = std::to_string(magnitude);
   if (decimals > 0) {
     if (digits.size() <= static_cast<std::size_t>(decimals)) {
@@ -264,29 +280,13 @@ std::string Record(Random& random) {
   return record;
 }
 
-void PutWord16(std::string& out, std::size_t at, std::uint32_t value) {
-  out[at] = static_cast<char>(value & 0xFF);
-  out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
+// The header of a library of count records, last updated 1999-12-31.
 std::string Header(std::uint32_t count) {
-  std::string out(kHeaderLength, '\0');
-  out[0] = 3;  // dBASE III without memo fields
-  out[1] = 99;  // last update 1999-12-31
-  out[2] = 12;
-  out[3] = 31;
-  PutWord16(out, 4, count);
-  PutWord16(out, 8, kHeaderLength);
-  PutWord16(out, 10, kRecordLength);
-  for (std::size_t i = 0; i < kFields.size(); ++i) {
-    const std::size_t at = 32 + 32 * i;
-    out.replace(at, kFields[i].name.size(), kFields[i].name);
-    out[at + 11] = kFields[i].type;
-    out[at + 16] = static_cast<char>(kFields[i].length);
-    out[at + 17] = static_cast<char>(kFields[i].decimals);
+  std::vector<dravolin::tools::NamedField> fields;
+  for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
+    fields.push_back({std::string(kFieldNames[i]), kLayout[i]});
   }
-  out[kHeaderLength - 1] = 0x0D;
-  return out;
+  return dravolin::tools::LibraryHeader(1999, 12, 31, count, fields);
 }
 
 bool ParseNumber(const char* text, std::uint64_t limit, std::uint64_t& value) {
