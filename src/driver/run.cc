@@ -191,7 +191,8 @@ void Run::Convert(std::uint16_t recordCount) {
   const Settings& settings = settings_;
   TableOutput table(files_, outputFile_, settings);
   CellTexts cells(settings, emission_);
-  RecordLoop loop(files_, libraryFile_, settings, table, cells);
+  RecordLoop loop(files_, libraryFile_, settings, table, cells, emission_,
+                  RowWorkers::DefaultThreads());
 
   table.WriteConfiguredLines(settings.headerLineCount, settings.headerLines);
   std::uint16_t recordsRead = loop.ConvertRecords(recordCount);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace dravolin {
 
@@ -44,6 +45,17 @@ class Dos {
   // takes it; FALSE when either names no existing file or the system cannot
   // tell. Not a DOS service: nothing is opened and no error is kept.
   virtual bool SameFile(const char* created, const char* opened) = 0;
+
+  // The bytes the next reads of the handle will give, as far as they are in
+  // memory already: read ahead from the system and not yet handed over.
+  // The view stays valid until a read moves past its end or another call
+  // acts on the handle (a write, a seek, a close). Not a DOS service:
+  // nothing is read, no error is kept, and a DOS that holds nothing ahead
+  // gives an empty view.
+  virtual std::string_view ReadAhead(std::uint16_t handle) const {
+    static_cast<void>(handle);
+    return {};
+  }
 
   // The system's own words for the last failed call ("No such file or
   // directory"), kept for the one-line messages; empty when there are none.

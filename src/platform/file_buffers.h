@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace dravolin {
@@ -40,6 +41,13 @@ class FileBuffers {
   static constexpr std::size_t kBufferSize = 131072;
 
   bool Pending() const { return !pending_.empty(); }
+
+  // The bytes read ahead that the next reads give, while nothing waits to
+  // be written (a read writes that out first and may then read on).
+  std::string_view ReadAhead() const {
+    if (Pending() || readPosition_ >= readEnd_) return {};
+    return {readBuffer_.data() + readPosition_, readEnd_ - readPosition_};
+  }
 
   // Gives the bytes waiting to be written to the system. Bytes it refuses
   // are gone: DOS would not write them later either.

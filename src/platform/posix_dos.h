@@ -44,6 +44,8 @@ class PosixDos final : public Dos {
   // Device and inode of the two files, symbolic links followed.
   bool SameFile(const char* created, const char* opened) override;
   std::string LastErrorText() const override;
+  // What the handle's buffers hold ahead.
+  std::string_view ReadAhead(std::uint16_t handle) const override;
 
  private:
   // One open file as the buffers reach it; errorNumber keeps the cause of

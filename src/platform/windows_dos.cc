@@ -236,6 +236,12 @@ DosResult WindowsDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
   return DosResult{false, static_cast<std::uint16_t>(moved)};
 }
 
+std::string_view WindowsDos::ReadAhead(std::uint16_t handle) const {
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || !it->second.canRead) return {};
+  return it->second.buffers.ReadAhead();
+}
+
 DosResult WindowsDos::Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
                             std::int16_t& criticalError) {
   auto it = handles_.find(handle);

@@ -41,6 +41,8 @@ class WindowsDos final : public Dos {
   // Volume serial number and file index of the two files.
   bool SameFile(const char* created, const char* opened) override;
   std::string LastErrorText() const override;
+  // What the handle's buffers hold ahead.
+  std::string_view ReadAhead(std::uint16_t handle) const override;
 
  private:
   // One open file as the buffers reach it; error keeps the Windows error

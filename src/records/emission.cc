@@ -243,7 +243,14 @@ int GuessIndex(double T, double first, double step, int n) {
 
 }  // namespace
 
-Emission::Emission(ErrorReports& reports) : reports_(reports) {}
+Emission::Emission(ErrorReports& reports) : reports_(&reports) {}
+
+Emission Emission::WithoutReports() const {
+  Emission copy = *this;
+  copy.reports_ = nullptr;
+  copy.heldBackReport_ = false;
+  return copy;
+}
 
 double Emission::MassDependentFactor(std::uint16_t carrier) const {
   const double m = carrier == 1 ? parameters.electronMass : parameters.holeMass;
@@ -438,8 +445,12 @@ double Emission::MaterialConstant(std::string_view name, std::uint16_t number, b
   }
   if (named(p.secondMaterial)) return second(number);
   found = false;
-  StrAssign(name, reports_.ErrorRecord.text);
-  reports_.ReportError(2, "TremMate", 3);
+  if (reports_ == nullptr) {
+    heldBackReport_ = true;
+  } else {
+    StrAssign(name, reports_->ErrorRecord.text);
+    reports_->ReportError(2, "TremMate", 3);
+  }
   return second(number);
 }
 

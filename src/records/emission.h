@@ -64,6 +64,13 @@ class Emission {
 
   explicit Emission(ErrorReports& reports);
 
+  // A copy that makes no report: where this one would report, the copy
+  // notes that it held one back (HeldBackReport) and goes on as after the
+  // report. For work done ahead that is given up when it would report.
+  Emission WithoutReports() const;
+  bool HeldBackReport() const { return heldBackReport_; }
+  void ForgetHeldBackReport() { heldBackReport_ = false; }
+
   MaterialParameters parameters;
 
   // gamma * T^theta in cm^-2 s^-1 for the given carrier; 0.0 below 1 K.
@@ -132,7 +139,9 @@ class Emission {
   // back than an empty optional.
   double EstimateOrNaN(double window, double E, double sigma) const;
 
-  ErrorReports& reports_;
+  // Null in a copy that makes no report.
+  ErrorReports* reports_;
+  bool heldBackReport_ = false;
   mutable std::array<MassFactor, 8> massFactors_{};
   // The entry used last, looked at first, and the next to give way.
   mutable std::size_t lastMassFactor_ = 0;

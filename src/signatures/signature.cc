@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "driver/record_loop.h"
+#include "driver/row_maker.h"
 #include "records/vocabularies.h"
 #include "support/number_text.h"
 

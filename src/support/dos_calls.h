@@ -38,6 +38,9 @@ class DosCalls {
   // Whether creating the name created would replace the file that opening
   // opened reads; both names reach DOS as the calls above hand them over.
   bool SameFile(std::string_view created, std::string_view opened);
+  // What the DOS holds read ahead of the handle (Dos::ReadAhead); not a
+  // call, so the break key is not looked at.
+  std::string_view ReadAhead(std::uint16_t handle) const { return dos_.ReadAhead(handle); }
 
   // The system's words for the last failed call, for messages.
   std::string LastErrorText() const;

@@ -155,6 +155,16 @@ DosResult MemoryDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
   return Done(static_cast<std::uint16_t>(count));
 }
 
+std::string_view MemoryDos::ReadAhead(std::uint16_t handle) const {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return {};
+  auto file = files.find(it->second.name);
+  if (file == files.end() || it->second.position >= file->second.size()) return {};
+  std::string_view ahead(file->second);
+  ahead.remove_prefix(it->second.position);
+  return ahead.substr(0, readAheadLimit);
+}
+
 DosResult MemoryDos::Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
                            std::int16_t& criticalError) {
   if (logCalls) Log("write " + std::to_string(handle) + " " + std::to_string(n), handle);

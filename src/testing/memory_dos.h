@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos.h"
@@ -82,6 +83,11 @@ class MemoryDos final : public Dos {
   // of a file that exists.
   bool SameFile(const char* created, const char* opened) override;
   std::string LastErrorText() const override;
+  // The file's bytes from the handle's position to its end, as a DOS that
+  // had read the whole file ahead would hold them; at most readAheadLimit
+  // of them. Not a call: nothing is logged, counted or faulted.
+  std::string_view ReadAhead(std::uint16_t handle) const override;
+  std::size_t readAheadLimit = SIZE_MAX;
 
   // Handles not yet closed.
   std::size_t OpenHandleCount() const { return open_.size(); }

@@ -1,0 +1,105 @@
+// The decoding, selection and row of one record.
+#include "driver/row_maker.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/dos_calls.h"
+#include "support/text_utilities.h"
+
+namespace dravolin {
+
+RowMaker::RowMaker(const Settings& settings, CellTexts& cells)
+    : settings_(settings), cells_(cells) {
+  // The text between two cells is the same in every row of the run.
+  Text<24> separator;
+  if (settings_.outputMode > 1) {
+    Concat3(" ", settings_.separator, " ", separator);
+  } else {
+    StrAssign(" & ", separator);
+  }
+  std::copy_n(separator.chars.data(), separator.length(), cellSeparator_.data());
+  cellSeparatorLength_ = separator.length();
+  const std::uint16_t count = std::min(settings_.columnCount, kMaxColumnCount);
+  for (std::uint16_t k = 1; k <= count; ++k) plans_[k] = cells_.PlanCell(settings_.columnList[k]);
+}
+
+bool RowMaker::Select(const LibraryRecord& raw) {
+  DecodeTableFields(raw, rec_);
+  MakeDefectText(rec_, txt_);
+  bool selected = false;
+  SelectRecord(settings_, raw, rec_, selected);
+  return selected;
+}
+
+void RowMaker::MakeRow(const LibraryRecord& raw, std::uint16_t recordIndex,
+                       std::uint16_t runningNumber, RowText& row) {
+  const Settings& s = settings_;
+  row.clear();
+  if (s.outputMode == 2) row.Append(s.rowPrefix.view());
+  row.Append(' ');
+
+  // The material and the field texts of the record are the same for all
+  // its cells.
+  if (s.columnCount > 0) {
+    cells_.SelectMaterial(FieldText(raw, 6), rec_.carrier);
+    FindFieldTexts(raw, fields_);
+  }
+  for (std::uint16_t k = 1; k <= s.columnCount; ++k) {
+    const CellTexts::CellPlan plan = plans_[k];
+    switch (plan.way) {
+      case CellTexts::CellWay::kField:
+        cells_.FieldCell(plan.source, fields_, row);
+        break;
+      case CellTexts::CellWay::kWord:
+      case CellTexts::CellWay::kPlainWord:
+        cells_.WordCell(plan.source, plan.way == CellTexts::CellWay::kPlainWord, fields_, txt_,
+                        row);
+        break;
+      case CellTexts::CellWay::kMade:
+        cells_.MadeCell(s.columnList[k], recordIndex, runningNumber, fields_, rec_, txt_, row);
+        break;
+    }
+    if (k < s.columnCount) {
+      // The whole padded separator is copied, its own length counted.
+      std::memcpy(row.Room(cellSeparator_.size()), cellSeparator_.data(), cellSeparator_.size());
+      row.Added(cellSeparatorLength_);
+    }
+  }
+
+  if (s.outputMode == 3) return;
+  if (s.outputMode == 2) {
+    row.Append(' ');
+    row.Append(s.rowSuffix.view());
+  } else {
+    row.Append(s.rowRules ? " \\\\ \\hline" : " \\\\");
+  }
+}
+
+void SelectRecord(const Settings& s, const LibraryRecord& raw, const DefectRecord& rec,
+                  bool& selected) {
+  selected = true;
+
+  if (s.idSubTest != 0 && !(s.idSubTest == 1 && rec.idSub == 0) && rec.idSub != s.idSubValue) {
+    selected = false;
+  }
+  if (s.carrierFilter > 0 && rec.carrier != s.carrierFilter) selected = false;
+  if (StrCompare(s.materialFilter, "ALL") != 0) {
+    Text<8> material;
+    Normalize(FieldText(raw, 6), material);
+    if (StrCompare(material, s.materialFilter) != 0) selected = false;
+  }
+  if (rec.code23 > s.maxCode23) selected = false;
+  if (rec.relation > s.maxRelation) selected = false;
+  if (rec.technique < s.minTechnique) selected = false;
+  if (s.methodFilter > 0 && rec.method != s.methodFilter) selected = false;
+  if (!TestBit(s.defectKindSet, rec.defectKind)) selected = false;
+  // Bit number treatmentBits of each configured value, as stored
+  // configuration files were written for: a record passes when that bit of
+  // treatmentsRequired is set and is caught when that bit of
+  // treatmentsExcluded is set.
+  if (!TestBit(s.treatmentsRequired, rec.treatmentBits)) selected = false;
+  if (TestBit(s.treatmentsExcluded, rec.treatmentBits)) selected = false;
+}
+
+}  // namespace dravolin
