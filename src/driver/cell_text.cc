@@ -131,6 +131,9 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
     case CellWay::kPlainWord:
       WordCell(plan.source, plan.way == CellWay::kPlainWord, fields, txt, row);
       return;
+    case CellWay::kRunningNumber:
+      RunningNumberCell(runningNumber, row);
+      return;
     case CellWay::kMade:
       break;
   }
@@ -199,9 +202,8 @@ void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
       plain = true;
       break;
     case 37:
-      cell = CardText(runningNumber, work_, 4);
-      plain = true;
-      break;
+      RunningNumberCell(runningNumber, row);
+      return;
     default:
       break;
   }
@@ -240,6 +242,8 @@ CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
       return {CellWay::kPlainWord, column};
     case 11:
       return {CellWay::kWord, column};
+    case 37:
+      return {CellWay::kRunningNumber, column};
     case 29:
       if (s.treatmentStyle != 1) return {CellWay::kWord, column};
       break;
@@ -268,6 +272,12 @@ void CellTexts::WordCell(std::uint16_t column, bool plain, const FieldTexts& fie
   } else {
     AppendEscaped(settings_.outputMode, cell, row);
   }
+}
+
+void CellTexts::RunningNumberCell(std::uint16_t runningNumber, RowText& row) {
+  std::string_view cell = CardText(runningNumber, work_, 4);
+  if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
+  row.Append(cell);
 }
 
 void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {

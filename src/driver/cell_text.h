@@ -44,7 +44,7 @@ class CellTexts {
   // that show a stored field or a word of the record as it stands, by
   // FieldCell or WordCell. Depends on the column and the settings alone, so
   // it is found once per run.
-  enum class CellWay : std::uint8_t { kMade, kField, kWord, kPlainWord };
+  enum class CellWay : std::uint8_t { kMade, kField, kWord, kPlainWord, kRunningNumber };
   struct CellPlan {
     CellWay way = CellWay::kMade;
     // The field FieldCell shows, or the column WordCell shows.
@@ -56,6 +56,9 @@ class CellTexts {
   void FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const;
   void WordCell(std::uint16_t column, bool plain, const FieldTexts& fields, const DefectText& txt,
                 RowText& row);
+  // The cell of column 37, the running number: the one cell that depends on
+  // the records before, not on the record.
+  void RunningNumberCell(std::uint16_t runningNumber, RowText& row);
   // Stores the masses of the named material (blanks and case ignored) and
   // the carrier in emission.parameters, and makes the name the look-up's
   // current material. The result depends on the record alone, so once per

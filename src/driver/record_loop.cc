@@ -66,18 +66,24 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
     workers_.Stop();
     return false;
   }
-  std::string_view row;
-  if (workers_.Take(recordIndex, raw_, runningNumber, selected, row)) {
-    if (selected) table_.WriteOutputLine(row);
+  std::string_view partial;
+  const RowMaker::RunningNumberPlaces* places = nullptr;
+  if (workers_.Take(recordIndex, raw_, selected, partial, places)) {
+    if (!selected) return true;
+    if (places->count == 0) {
+      table_.WriteOutputLine(partial);
+    } else {
+      maker_.PutRunningNumbers(partial, *places, runningNumber, row_);
+      table_.WriteOutputLine(row_.view());
+    }
     return true;
   }
-  selected = inUse && maker_.Select(raw_);
-  // The records after this one are made ahead while its row is made, as
-  // far as the library's next bytes are in memory already.
+  // The records after this one are made ahead while this one is, as far as
+  // the library's next bytes are in memory already.
   if (workers_.HasWorkers() && recordIndex < recordCount_ && !workers_.Covers(recordIndex + 1U)) {
-    workers_.Start(files_.Calls().ReadAhead(libraryFile_.handle), recordIndex + 1U, recordCount_,
-                   static_cast<std::uint16_t>(runningNumber + (selected ? 1 : 0)));
+    workers_.Start(files_.Calls().ReadAhead(libraryFile_.handle), recordIndex + 1U, recordCount_);
   }
+  selected = inUse && maker_.Select(raw_);
   if (selected) {
     maker_.MakeRow(raw_, recordIndex, runningNumber, row_);
     table_.WriteOutputLine(row_.view());

@@ -34,6 +34,29 @@ bool RowMaker::Select(const LibraryRecord& raw) {
 
 void RowMaker::MakeRow(const LibraryRecord& raw, std::uint16_t recordIndex,
                        std::uint16_t runningNumber, RowText& row) {
+  Assemble(raw, recordIndex, runningNumber, row, nullptr);
+}
+
+void RowMaker::MakeRowWithoutRunningNumbers(const LibraryRecord& raw, std::uint16_t recordIndex,
+                                            RowText& row, RunningNumberPlaces& places) {
+  places.count = 0;
+  Assemble(raw, recordIndex, 0, row, &places);
+}
+
+void RowMaker::PutRunningNumbers(std::string_view partial, const RunningNumberPlaces& places,
+                                 std::uint16_t runningNumber, RowText& row) {
+  row.clear();
+  std::size_t done = 0;
+  for (std::size_t n = 0; n < places.count; ++n) {
+    row.Append(partial.substr(done, places.at[n] - done));
+    cells_.RunningNumberCell(runningNumber, row);
+    done = places.at[n];
+  }
+  row.Append(partial.substr(done));
+}
+
+void RowMaker::Assemble(const LibraryRecord& raw, std::uint16_t recordIndex,
+                        std::uint16_t runningNumber, RowText& row, RunningNumberPlaces* places) {
   const Settings& s = settings_;
   row.clear();
   if (s.outputMode == 2) row.Append(s.rowPrefix.view());
@@ -55,6 +78,13 @@ void RowMaker::MakeRow(const LibraryRecord& raw, std::uint16_t recordIndex,
       case CellTexts::CellWay::kPlainWord:
         cells_.WordCell(plan.source, plan.way == CellTexts::CellWay::kPlainWord, fields_, txt_,
                         row);
+        break;
+      case CellTexts::CellWay::kRunningNumber:
+        if (places != nullptr) {
+          places->at[places->count++] = static_cast<std::uint32_t>(row.size());
+        } else {
+          cells_.RunningNumberCell(runningNumber, row);
+        }
         break;
       case CellTexts::CellWay::kMade:
         cells_.MadeCell(s.columnList[k], recordIndex, runningNumber, fields_, rec_, txt_, row);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "driver/cell_text.h"
 #include "driver/row_text.h"
@@ -34,7 +35,25 @@ class RowMaker {
   void MakeRow(const LibraryRecord& raw, std::uint16_t recordIndex, std::uint16_t runningNumber,
                RowText& row);
 
+  // Where the running-number cells go in a row made without them.
+  struct RunningNumberPlaces {
+    std::array<std::uint32_t, kMaxColumnCount> at{};
+    std::size_t count = 0;
+  };
+  // The same row without the running-number cells, which depend on the
+  // records before this one: their places are kept instead.
+  void MakeRowWithoutRunningNumbers(const LibraryRecord& raw, std::uint16_t recordIndex,
+                                    RowText& row, RunningNumberPlaces& places);
+  // The whole row from one made without its running numbers.
+  void PutRunningNumbers(std::string_view partial, const RunningNumberPlaces& places,
+                         std::uint16_t runningNumber, RowText& row);
+
  private:
+  // MakeRow, with the running-number cells left out and their places kept
+  // when places is given.
+  void Assemble(const LibraryRecord& raw, std::uint16_t recordIndex, std::uint16_t runningNumber,
+                RowText& row, RunningNumberPlaces* places);
+
   const Settings& settings_;
   CellTexts& cells_;
   // Made anew for every record.

@@ -6,24 +6,28 @@
 #include <system_error>
 
 #include "driver/cell_text.h"
-#include "driver/row_maker.h"
 
 namespace dravolin {
 
 namespace {
 
+// Lets the other thread of the core run while this one waits on a value.
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 // Waits until value is no longer pending: a short spin, as the wait is
-// mostly for a row or a selection a worker is just finishing, then giving
-// the processor away.
+// mostly for a row a worker is just finishing, then giving the processor
+// away.
 template <typename T>
 T WaitWhile(const std::atomic<T>& value, T pending) {
   for (unsigned spins = 0;; ++spins) {
     const T now = value.load(std::memory_order_acquire);
     if (now != pending) return now;
     if (spins < 512) {
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
+      Pause();
     } else {
       std::this_thread::yield();
     }
@@ -59,14 +63,13 @@ unsigned RowWorkers::DefaultThreads() {
   return processors <= 1 ? 0 : std::min(processors - 1, 8U);
 }
 
-void RowWorkers::Start(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex,
-                       std::uint16_t firstRunning) {
+void RowWorkers::Start(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex) {
   Stop();
-  if (lastIndex < firstIndex) return;
+  if (threads_ == 0 || lastIndex < firstIndex) return;
   const std::size_t count = std::min({ahead.size() / kLibraryRecordLength, kBatchRecords,
                                       std::size_t{lastIndex - firstIndex + 1}});
   // A single record is made sooner by the loop than handed over.
-  if (threads_ == 0 || count < 2) return;
+  if (count < 2) return;
   if (running_.empty()) {
     slots_.reset(new Slot[kBatchRecords]);
     try {
@@ -83,30 +86,31 @@ void RowWorkers::Start(std::string_view ahead, std::uint32_t firstIndex, std::ui
     // A worker that woke late for an ended batch may still be leaving it.
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return active_ == 0; });
-    for (std::size_t i = 0; i < count; ++i) {
-      slots_[i].state.store(kPending, std::memory_order_relaxed);
-      slots_[i].nextRunning.store(-1, std::memory_order_relaxed);
-    }
+    for (std::size_t i = 0; i < count; ++i) slots_[i].state.store(kPending, std::memory_order_relaxed);
     source_ = ahead.data();
     first_ = firstIndex;
     count_ = count;
-    firstRunning_ = firstRunning;
     next_.store(0, std::memory_order_relaxed);
     cancel_.store(false, std::memory_order_relaxed);
     ++generation_;
   }
-  wake_.notify_all();
+  // One worker is woken here and each wakes the next, so the loop does not
+  // spend its time waking them all.
+  wake_.notify_one();
 }
 
-bool RowWorkers::Take(std::uint32_t recordIndex, const LibraryRecord& raw,
-                      std::uint16_t runningNumber, bool& selected, std::string_view& row) {
+bool RowWorkers::Take(std::uint32_t recordIndex, const LibraryRecord& raw, bool& selected,
+                      std::string_view& row, const RowMaker::RunningNumberPlaces*& places) {
   if (!Covers(recordIndex)) return false;
   const std::size_t i = recordIndex - first_;
+  // Every slot before this one is finished, so this one is the next to be
+  // begun or is being made: the loop makes it sooner than it could wait for
+  // a worker to wake up for it.
+  std::size_t unbegun = i;
+  if (next_.compare_exchange_strong(unbegun, i + 1, std::memory_order_relaxed)) return false;
   Slot& slot = slots_[i];
   const std::uint8_t state = WaitWhile<std::uint8_t>(slot.state, kPending);
-  const bool sameBytes =
-      std::memcmp(raw.bytes.data(), source_ + i * kLibraryRecordLength, kLibraryRecordLength) == 0;
-  if (!sameBytes || (state == kRow && slot.runningNumber != runningNumber)) {
+  if (std::memcmp(raw.bytes.data(), source_ + i * kLibraryRecordLength, kLibraryRecordLength) != 0) {
     // What was read is not what the batch was made from: nothing after it
     // can be trusted either.
     Stop();
@@ -114,7 +118,10 @@ bool RowWorkers::Take(std::uint32_t recordIndex, const LibraryRecord& raw,
   }
   if (state == kGivenUp) return false;
   selected = state == kRow;
-  if (selected) row = slot.row.view();
+  if (selected) {
+    row = slot.row.view();
+    places = &slot.places;
+  }
   return true;
 }
 
@@ -137,8 +144,7 @@ void RowWorkers::Work(Worker& worker) {
       seen = generation_;
       ++active_;
     }
-    // A slot once taken is always finished: the slot after it waits for its
-    // selection.
+    wake_.notify_one();
     while (!cancel_.load(std::memory_order_relaxed)) {
       const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
       if (i >= count_) break;
@@ -152,32 +158,19 @@ void RowWorkers::Work(Worker& worker) {
 void RowWorkers::MakeSlot(Worker& worker, std::size_t i) {
   Slot& slot = slots_[i];
   std::memcpy(worker.raw.bytes.data(), source_ + i * kLibraryRecordLength, kLibraryRecordLength);
-  const bool inUse = worker.raw.bytes[0] != '*';
-  bool selected = false;
-  bool givenUp = false;
+  State state = kNotSelected;
   try {
-    if (inUse) selected = worker.maker.Select(worker.raw);
-  } catch (...) {
-    givenUp = true;
-  }
-  // The running numbers follow the selections of the records before.
-  const std::uint16_t runningNumber =
-      i == 0 ? firstRunning_
-             : static_cast<std::uint16_t>(WaitWhile<std::int32_t>(slots_[i - 1].nextRunning, -1));
-  slot.nextRunning.store(static_cast<std::uint16_t>(runningNumber + (selected ? 1 : 0)),
-                         std::memory_order_release);
-  if (!givenUp && selected) {
-    worker.emission.ForgetHeldBackReport();
-    try {
-      worker.maker.MakeRow(worker.raw, static_cast<std::uint16_t>(first_ + i), runningNumber,
-                           slot.row);
-    } catch (...) {
-      givenUp = true;
+    if (worker.raw.bytes[0] != '*' && worker.maker.Select(worker.raw)) {
+      worker.emission.ForgetHeldBackReport();
+      worker.maker.MakeRowWithoutRunningNumbers(worker.raw, static_cast<std::uint16_t>(first_ + i),
+                                                slot.row, slot.places);
+      state = worker.emission.HeldBackReport() ? kGivenUp : kRow;
     }
-    givenUp = givenUp || worker.emission.HeldBackReport();
+  } catch (...) {
+    // The loop makes it again and meets the same trouble itself.
+    state = kGivenUp;
   }
-  slot.runningNumber = runningNumber;
-  slot.state.store(givenUp ? kGivenUp : selected ? kRow : kNotSelected, std::memory_order_release);
+  slot.state.store(state, std::memory_order_release);
 }
 
 }  // namespace dravolin

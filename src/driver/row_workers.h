@@ -5,9 +5,10 @@
 // every row itself, so the file calls and their order are those of a run
 // without workers. A row made ahead is only a result the loop may take in
 // place of making it: it takes it when the record it read holds exactly the
-// bytes the row was made from and has the running number the row was made
-// with. A worker makes no report: a row whose making would report is given
-// up and the loop makes it itself, with the report, in its turn.
+// bytes the row was made from, and it puts in the running numbers, which
+// depend on the records before. A worker makes no report: a row whose
+// making would report is given up, and the loop makes it itself, with the
+// report, in its turn.
 #pragma once
 
 #include <atomic>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/row_maker.h"
 #include "driver/row_text.h"
 #include "driver/settings.h"
 #include "records/emission.h"
@@ -52,31 +54,31 @@ class RowWorkers {
 
   // Starts a batch: the rows of the whole records at the start of ahead (the
   // bytes the next reads give), numbered from firstIndex up to lastIndex at
-  // most; firstRunning is the running number of the first of them should it
-  // be selected. The view must stay valid until Stop. Ends the batch before.
-  void Start(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex,
-             std::uint16_t firstRunning);
+  // most. The view must stay valid until Stop. Ends the batch before.
+  void Start(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex);
 
-  // The outcome for record recordIndex of the batch, read as raw, with
-  // runningNumber: TRUE when it was made ahead from the same bytes and
-  // number, with selected and, when selected, row (valid until the next
-  // Start or Stop). FALSE when the loop must make it itself; from a record
-  // that does not match on, the batch is given up.
-  bool Take(std::uint32_t recordIndex, const LibraryRecord& raw, std::uint16_t runningNumber,
-            bool& selected, std::string_view& row);
+  // The outcome for record recordIndex of the batch, read as raw: TRUE when
+  // it was made ahead from the same bytes, with selected and, when
+  // selected, the row without its running numbers and their places (valid
+  // until the next Take, Start or Stop). FALSE when the loop must make it
+  // itself: a record no worker has begun yet is the loop's, as is one whose
+  // making would report; from a record that does not match on, the batch
+  // is given up.
+  bool Take(std::uint32_t recordIndex, const LibraryRecord& raw, bool& selected,
+            std::string_view& row, const RowMaker::RunningNumberPlaces*& places);
 
   // Ends the batch: when it returns, no worker looks at its bytes.
   void Stop();
 
  private:
   enum State : std::uint8_t { kPending, kNotSelected, kRow, kGivenUp };
-  struct Slot {
+  // The state has a cache line of its own: the loop waits on it while a
+  // worker is making the row, whose length changes with every cell; and
+  // the next slot, another worker's, begins on a line of its own.
+  struct alignas(64) Slot {
     std::atomic<std::uint8_t> state{kPending};
-    // The running number of the next record, once this one's selection is
-    // known; -1 until then.
-    std::atomic<std::int32_t> nextRunning{-1};
-    std::uint16_t runningNumber = 0;
-    RowText row;
+    alignas(64) RowText row;
+    RowMaker::RunningNumberPlaces places;
   };
   struct Worker;
 
@@ -94,9 +96,10 @@ class RowWorkers {
   const char* source_ = nullptr;
   std::uint32_t first_ = 0;
   std::size_t count_ = 0;
-  std::uint16_t firstRunning_ = 0;
 
+  // The next slot to be begun, by a worker or by the loop.
   std::atomic<std::size_t> next_{0};
+
   std::atomic<bool> cancel_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
