@@ -81,7 +81,7 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
   // The records after this one are made ahead while this one is, as far as
   // the library's next bytes are in memory already.
   if (workers_.HasWorkers() && recordIndex < recordCount_ && !workers_.Covers(recordIndex + 1U)) {
-    workers_.Start(files_.Calls().ReadAhead(libraryFile_.handle), recordIndex + 1U, recordCount_);
+    workers_.Offer(files_.Calls().ReadAhead(libraryFile_.handle), recordIndex + 1U, recordCount_);
   }
   selected = inUse && maker_.Select(raw_);
   if (selected) {

@@ -1,7 +1,8 @@
-// The workers that make rows ahead, and the batches they share.
+// The workers that make rows ahead, and the ring of records they share.
 #include "driver/row_workers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -18,21 +19,10 @@ void Pause() {
 #endif
 }
 
-// Waits until value is no longer pending: a short spin, as the wait is
-// mostly for a row a worker is just finishing, then giving the processor
-// away.
-template <typename T>
-T WaitWhile(const std::atomic<T>& value, T pending) {
-  for (unsigned spins = 0;; ++spins) {
-    const T now = value.load(std::memory_order_acquire);
-    if (now != pending) return now;
-    if (spins < 512) {
-      Pause();
-    } else {
-      std::this_thread::yield();
-    }
-  }
-}
+// How long a worker without slots stays awake for the next offer: longer
+// than the loop takes to read the next block, so that a worker sleeps, and
+// must be woken, only when the loop is held up.
+constexpr std::chrono::microseconds kAwake{200};
 
 }  // namespace
 
@@ -63,15 +53,15 @@ unsigned RowWorkers::DefaultThreads() {
   return processors <= 1 ? 0 : std::min(processors - 1, 8U);
 }
 
-void RowWorkers::Start(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex) {
+void RowWorkers::Offer(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex) {
   Stop();
   if (threads_ == 0 || lastIndex < firstIndex) return;
-  const std::size_t count = std::min({ahead.size() / kLibraryRecordLength, kBatchRecords,
-                                      std::size_t{lastIndex - firstIndex + 1}});
+  const std::size_t count =
+      std::min(ahead.size() / kLibraryRecordLength, std::size_t{lastIndex - firstIndex + 1});
   // A single record is made sooner by the loop than handed over.
   if (count < 2) return;
   if (running_.empty()) {
-    slots_.reset(new Slot[kBatchRecords]);
+    slots_.reset(new Slot[kRingSlots]);
     try {
       for (unsigned t = 0; t < threads_; ++t) {
         workers_.push_back(std::make_unique<Worker>(settings_, emission_));
@@ -79,43 +69,72 @@ void RowWorkers::Start(std::string_view ahead, std::uint32_t firstIndex, std::ui
       }
     } catch (const std::system_error&) {
       // No more threads to be had: those that started serve.
-      if (running_.empty()) return;
+      if (running_.empty()) {
+        threads_ = 0;
+        return;
+      }
     }
   }
-  {
-    // A worker that woke late for an ended batch may still be leaving it.
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return active_ == 0; });
-    for (std::size_t i = 0; i < count; ++i) slots_[i].state.store(kPending, std::memory_order_relaxed);
-    source_ = ahead.data();
-    first_ = firstIndex;
-    count_ = count;
-    next_.store(0, std::memory_order_relaxed);
-    cancel_.store(false, std::memory_order_relaxed);
-    ++generation_;
+  view_ = ahead.data();
+  viewFirstIndex_ = firstIndex;
+  viewCount_ = count;
+  viewOffered_ = 0;
+  OfferMore();
+}
+
+void RowWorkers::OfferMore() {
+  const std::size_t published = published_.load(std::memory_order_relaxed);
+  // The slot of the row taken last stays the loop's until the next call.
+  const std::size_t end =
+      std::min(published + (viewCount_ - viewOffered_), taken_ + kRingSlots - 1);
+  if (end <= published) return;
+  for (std::size_t n = published; n < end; ++n, ++viewOffered_) {
+    Slot& slot = slots_[n % kRingSlots];
+    slot.source = view_ + viewOffered_ * kLibraryRecordLength;
+    slot.recordIndex = viewFirstIndex_ + static_cast<std::uint32_t>(viewOffered_);
+    slot.state.store(kPending, std::memory_order_relaxed);
   }
-  // One worker is woken here and each wakes the next, so the loop does not
-  // spend its time waking them all.
-  wake_.notify_one();
+  published_.store(end, std::memory_order_seq_cst);
+  if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+    // Taken and let go, so that a worker about to sleep sees the offer or
+    // is asleep already when woken.
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    wake_.notify_all();
+  }
 }
 
 bool RowWorkers::Take(std::uint32_t recordIndex, const LibraryRecord& raw, bool& selected,
                       std::string_view& row, const RowMaker::RunningNumberPlaces*& places) {
   if (!Covers(recordIndex)) return false;
-  const std::size_t i = recordIndex - first_;
-  // Every slot before this one is finished, so this one is the next to be
+  const std::size_t n = taken_;
+  Slot& slot = slots_[n % kRingSlots];
+  // Every slot before this one is taken, so this one is the next to be
   // begun or is being made: the loop makes it sooner than it could wait for
-  // a worker to wake up for it.
-  std::size_t unbegun = i;
-  if (next_.compare_exchange_strong(unbegun, i + 1, std::memory_order_relaxed)) return false;
-  Slot& slot = slots_[i];
-  const std::uint8_t state = WaitWhile<std::uint8_t>(slot.state, kPending);
-  if (std::memcmp(raw.bytes.data(), source_ + i * kLibraryRecordLength, kLibraryRecordLength) != 0) {
-    // What was read is not what the batch was made from: nothing after it
+  // a worker to get to it.
+  std::size_t unbegun = n;
+  if (next_.load(std::memory_order_relaxed) == n &&
+      next_.compare_exchange_strong(unbegun, n + 1, std::memory_order_relaxed)) {
+    ++taken_;
+    OfferMore();
+    return false;
+  }
+  std::uint8_t state = kPending;
+  for (unsigned spins = 0; (state = slot.state.load(std::memory_order_acquire)) == kPending;
+       ++spins) {
+    if (spins < 1024) {
+      Pause();
+    } else {
+      std::this_thread::yield();
+    }
+  }
+  if (std::memcmp(raw.bytes.data(), slot.source, kLibraryRecordLength) != 0) {
+    // What was read is not what the row was made from: nothing after it
     // can be trusted either.
     Stop();
     return false;
   }
+  ++taken_;
+  OfferMore();
   if (state == kGivenUp) return false;
   selected = state == kRow;
   if (selected) {
@@ -126,44 +145,68 @@ bool RowWorkers::Take(std::uint32_t recordIndex, const LibraryRecord& raw, bool&
 }
 
 void RowWorkers::Stop() {
-  if (count_ == 0) return;
-  cancel_.store(true, std::memory_order_relaxed);
-  std::unique_lock<std::mutex> lock(mutex_);
-  idle_.wait(lock, [this] { return active_ == 0; });
-  count_ = 0;
-  source_ = nullptr;
+  const std::size_t published = published_.load(std::memory_order_relaxed);
+  if (taken_ == published) {
+    view_ = nullptr;
+    viewCount_ = viewOffered_ = 0;
+    return;
+  }
+  // The loop takes every slot no worker has begun, then waits for those
+  // that are begun.
+  std::size_t begun = next_.load(std::memory_order_relaxed);
+  while (begun < published &&
+         !next_.compare_exchange_weak(begun, published, std::memory_order_relaxed)) {
+  }
+  for (std::size_t n = taken_; n < begun; ++n) {
+    const Slot& slot = slots_[n % kRingSlots];
+    while (slot.state.load(std::memory_order_acquire) == kPending) std::this_thread::yield();
+  }
+  taken_ = published;
+  view_ = nullptr;
+  viewCount_ = viewOffered_ = 0;
 }
 
 void RowWorkers::Work(Worker& worker) {
-  std::uint64_t seen = 0;
   for (;;) {
-    {
+    std::size_t n = next_.load(std::memory_order_relaxed);
+    unsigned idle = 0;
+    std::chrono::steady_clock::time_point idleSince;
+    for (;;) {
+      if (n < published_.load(std::memory_order_acquire)) {
+        if (next_.compare_exchange_weak(n, n + 1, std::memory_order_acquire)) break;
+        continue;
+      }
+      // The clock is looked at every 64 pauses.
+      if (idle++ % 64 != 0 || idle == 1 ||
+          std::chrono::steady_clock::now() - idleSince < kAwake) {
+        if (idle == 1) idleSince = std::chrono::steady_clock::now();
+        Pause();
+        n = next_.load(std::memory_order_relaxed);
+        continue;
+      }
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this, seen] { return quit_ || generation_ != seen; });
+      sleepers_.fetch_add(1, std::memory_order_seq_cst);
+      wake_.wait(lock, [this] {
+        return quit_ || next_.load(std::memory_order_seq_cst) <
+                            published_.load(std::memory_order_seq_cst);
+      });
+      sleepers_.fetch_sub(1, std::memory_order_relaxed);
       if (quit_) return;
-      seen = generation_;
-      ++active_;
+      idle = 0;
+      n = next_.load(std::memory_order_relaxed);
     }
-    wake_.notify_one();
-    while (!cancel_.load(std::memory_order_relaxed)) {
-      const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
-      if (i >= count_) break;
-      MakeSlot(worker, i);
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (--active_ == 0) idle_.notify_all();
+    MakeSlot(worker, slots_[n % kRingSlots]);
   }
 }
 
-void RowWorkers::MakeSlot(Worker& worker, std::size_t i) {
-  Slot& slot = slots_[i];
-  std::memcpy(worker.raw.bytes.data(), source_ + i * kLibraryRecordLength, kLibraryRecordLength);
+void RowWorkers::MakeSlot(Worker& worker, Slot& slot) {
+  std::memcpy(worker.raw.bytes.data(), slot.source, kLibraryRecordLength);
   State state = kNotSelected;
   try {
     if (worker.raw.bytes[0] != '*' && worker.maker.Select(worker.raw)) {
       worker.emission.ForgetHeldBackReport();
-      worker.maker.MakeRowWithoutRunningNumbers(worker.raw, static_cast<std::uint16_t>(first_ + i),
-                                                slot.row, slot.places);
+      worker.maker.MakeRowWithoutRunningNumbers(
+          worker.raw, static_cast<std::uint16_t>(slot.recordIndex), slot.row, slot.places);
       state = worker.emission.HeldBackReport() ? kGivenUp : kRow;
     }
   } catch (...) {
