@@ -107,5 +107,84 @@ TEST(FileBuffersTest, AWriteAfterAReadLandsWhereTheCallerIs) {
   EXPECT_EQ(file.reads, 1);
 }
 
+// The read-ahead view is what the record loop hands to its workers: it must
+// hold exactly the bytes the following reads give, and nothing once those
+// are no longer next.
+TEST(FileBuffersTest, ReadAheadIsWhatTheNextReadsGive) {
+  constexpr std::size_t kBig = FileBuffers::kBufferSize;
+  MemoryFile file;
+  for (std::size_t i = 0; i < kBig + 5000; ++i) file.bytes += static_cast<char>('a' + i % 23);
+  FileBuffers buffers;
+  EXPECT_TRUE(buffers.ReadAhead().empty()) << "nothing read yet";
+
+  std::string buffer(kBig, '\0');
+  std::size_t position = 0;
+  // A read of each size, then the view: whether it must hold bytes, and
+  // whether the step then reads all of it.
+  struct Step {
+    std::size_t read;
+    bool holdsBytes;
+    bool readsTheView;
+  } steps[] = {
+      {1, true, false},           // a block read ahead
+      {511, true, false},         // within the block
+      {kBig - 1512, true, true},  // the last 1000 bytes of the block, then all of them
+      {512, true, false},         // the next block, shorter than the buffer
+      {kBig, false, false},       // past the end of the file
+  };
+  for (const Step& step : steps) {
+    std::size_t moved = 0;
+    ASSERT_EQ(buffers.Read(file, buffer.data(), step.read, moved), Transfer::kComplete);
+    position += moved;
+    const std::string ahead(buffers.ReadAhead());
+    SCOPED_TRACE(testing::Message() << "after reading to " << position);
+    EXPECT_EQ(!ahead.empty(), step.holdsBytes);
+    EXPECT_EQ(ahead, file.bytes.substr(position, ahead.size()));
+    if (!step.readsTheView) continue;
+    // Reading the view's bytes gives them, without asking the system.
+    const int reads = file.reads;
+    ASSERT_EQ(buffers.Read(file, buffer.data(), ahead.size(), moved), Transfer::kComplete);
+    EXPECT_EQ(std::string(buffer.data(), moved), ahead);
+    EXPECT_EQ(file.reads, reads);
+    position += moved;
+    EXPECT_TRUE(buffers.ReadAhead().empty()) << "all of it was taken";
+  }
+  EXPECT_EQ(position, file.bytes.size());
+}
+
+TEST(FileBuffersTest, ReadAheadIsEmptyOnceItIsNoLongerNext) {
+  MemoryFile file;
+  file.bytes = "abcdefghij";
+  char buffer[4];
+  std::size_t moved = 0;
+  struct Case {
+    std::string what;
+    void (*after)(FileBuffers&, MemoryFile&);
+  } cases[] = {
+      {"position set", [](FileBuffers& b, MemoryFile&) { b.ForgetReadAhead(); }},
+      {"write pending",
+       [](FileBuffers& b, MemoryFile& f) {
+         std::size_t written = 0;
+         b.Write(f, "XY", 2, written);
+       }},
+  };
+  for (const Case& c : cases) {
+    FileBuffers buffers;
+    file.position = 0;
+    ASSERT_EQ(buffers.Read(file, buffer, 2, moved), Transfer::kComplete);
+    ASSERT_EQ(buffers.ReadAhead(), "cdefghij") << c.what;
+    c.after(buffers, file);
+    EXPECT_TRUE(buffers.ReadAhead().empty()) << c.what;
+  }
+  // The next read writes the pending bytes out and reads on after them.
+  FileBuffers buffers;
+  file.position = 0;
+  ASSERT_EQ(buffers.Read(file, buffer, 2, moved), Transfer::kComplete);
+  ASSERT_EQ(buffers.Write(file, "XY", 2, moved), Transfer::kComplete);
+  ASSERT_EQ(buffers.Read(file, buffer, 1, moved), Transfer::kComplete);
+  EXPECT_EQ(std::string(buffer, moved), "e");
+  EXPECT_EQ(buffers.ReadAhead(), "fghij");
+}
+
 }  // namespace
 }  // namespace dravolin

@@ -170,5 +170,61 @@ TEST_F(SystemDosTest, WrittenBytesReachTheFile) {
   EXPECT_EQ(r.ax, 5);
 }
 
+// The read-ahead view is what the record loop hands to its workers: it must
+// hold exactly the bytes the following reads give, and nothing once those
+// are no longer next.
+TEST_F(SystemDosTest, ReadAheadIsWhatTheNextReadsGive) {
+  // Larger than a buffer, so the view runs out and is filled again.
+  std::string content;
+  for (int i = 0; i < 300000; ++i) content += static_cast<char>('a' + i % 23);
+  dir.Write("LIB", content);
+  std::uint16_t handle = OpenOk(dir.Path("LIB"));
+  std::int16_t critical = -1;
+  std::string buffer(1057, '\0');
+  std::size_t position = 0;
+  std::size_t views = 0;
+  while (position < content.size()) {
+    // A header's worth, then the view is taken in records of 512 bytes.
+    DosResult r = dos.Read(handle, buffer.data(), 1057, critical);
+    ASSERT_FALSE(r.carry);
+    position += r.ax;
+    const std::string ahead(dos.ReadAhead(handle));
+    ASSERT_EQ(ahead, content.substr(position, ahead.size())) << "at " << position;
+    if (!ahead.empty()) ++views;
+    std::string taken;
+    while (taken.size() < ahead.size()) {
+      std::uint16_t n =
+          static_cast<std::uint16_t>(std::min<std::size_t>(512, ahead.size() - taken.size()));
+      r = dos.Read(handle, buffer.data(), n, critical);
+      ASSERT_FALSE(r.carry);
+      ASSERT_EQ(r.ax, n);
+      taken.append(buffer.data(), r.ax);
+    }
+    EXPECT_EQ(taken, ahead) << "at " << position;
+    position += taken.size();
+  }
+  EXPECT_GE(views, 2u) << "the bytes were read ahead in blocks";
+  EXPECT_TRUE(dos.ReadAhead(handle).empty()) << "at the end";
+
+  // A seek, a write and a close each leave nothing ahead that is next.
+  ASSERT_FALSE(dos.Seek(handle, 0, 0, critical).carry);
+  EXPECT_TRUE(dos.ReadAhead(handle).empty()) << "after a seek";
+  EXPECT_FALSE(dos.Close(handle, critical).carry);
+  EXPECT_TRUE(dos.ReadAhead(handle).empty()) << "after the close";
+  EXPECT_TRUE(dos.ReadAhead(77).empty()) << "a handle never opened";
+
+  DosResult both = dos.Open(dir.Path("LIB").c_str(), 2, critical);
+  ASSERT_FALSE(both.carry);
+  ASSERT_EQ(dos.Read(both.ax, buffer.data(), 10, critical).ax, 10);
+  ASSERT_FALSE(dos.ReadAhead(both.ax).empty());
+  ASSERT_EQ(dos.Write(both.ax, "XY", 2, critical).ax, 2);
+  EXPECT_TRUE(dos.ReadAhead(both.ax).empty()) << "after a write";
+  ASSERT_EQ(dos.Read(both.ax, buffer.data(), 1, critical).ax, 1);
+  EXPECT_EQ(buffer[0], content[12]);
+  const std::string_view after = dos.ReadAhead(both.ax);
+  EXPECT_EQ(after, std::string_view(content).substr(13, after.size())) << "read on after the write";
+  EXPECT_FALSE(dos.Close(both.ax, critical).carry);
+}
+
 }  // namespace
 }  // namespace dravolin

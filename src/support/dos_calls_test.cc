@@ -94,6 +94,49 @@ TEST_F(DosCallsTest, FaultOnTheNthCallOnly) {
   EXPECT_EQ(error, 2);
 }
 
+// What the in-memory DOS holds ahead is no call: the fault counts, the log
+// and the break key cannot tell whether a run looked at it, so a run that
+// does makes the calls of one that does not.
+TEST_F(DosCallsTest, ReadAheadIsNoCall) {
+  dos.files["A"] = "abcdefghij";
+  std::uint16_t handle = 0;
+  std::uint16_t error = 0;
+  calls.DosOpen(handle, "A", 0, error);
+  char buffer[8];
+  std::uint16_t count = 0;
+  calls.DosRead(handle, buffer, 3, count, error);
+  // The next call, whatever it is, meets each of these.
+  dos.faultOnCall = {dos.callCount + 1, MemoryDos::CallFault::kError, 5};
+  dos.criticalOnNextCall = 2;
+  breakKey.pressed = true;
+  const std::vector<std::string> log = dos.log;
+  const std::size_t callCount = dos.callCount;
+  struct Case {
+    std::size_t limit;
+    std::string_view ahead;
+  } cases[] = {{SIZE_MAX, "defghij"}, {7, "defghij"}, {2, "de"}, {0, ""}};
+  for (const Case& c : cases) {
+    dos.readAheadLimit = c.limit;
+    EXPECT_EQ(calls.ReadAhead(handle), c.ahead) << c.limit;
+  }
+  EXPECT_TRUE(calls.ReadAhead(handle + 1).empty()) << "a handle not open";
+  EXPECT_EQ(dos.log, log);
+  EXPECT_EQ(dos.callCount, callCount);
+  ASSERT_TRUE(dos.criticalOnNextCall.has_value());
+  breakKey.pressed = false;
+  dos.criticalOnNextCall.reset();
+  calls.DosRead(handle, buffer, 8, count, error);
+  EXPECT_EQ(error, 5) << "the fault still meets the next call";
+
+  dos.readAheadLimit = SIZE_MAX;
+  dos.faultOnCall.reset();
+  calls.DosRead(handle, buffer, 8, count, error);
+  EXPECT_EQ(std::string(buffer, count), "defghij");
+  EXPECT_TRUE(calls.ReadAhead(handle).empty()) << "at the end";
+  calls.DosSeek(handle, 0, 8, error);
+  EXPECT_EQ(calls.ReadAhead(handle), "ij") << "from the new position";
+}
+
 TEST_F(DosCallsTest, NameReachesDosAsAtMost79Characters) {
   std::string longName(100, 'N');
   struct Case {
