@@ -16,6 +16,7 @@
 #include "support/dos_calls.h"
 #include "support/file_access.h"
 #include "testing/fake_break_key.h"
+#include "testing/forwarding_dos.h"
 #include "testing/memory_dos.h"
 
 namespace dravolin {
@@ -103,39 +104,16 @@ Lines BaseLayout() {
 
 // Fails the close of the layout file only: the configuration file's close
 // comes first.
-class SecondCloseFails final : public Dos {
+class SecondCloseFails final : public ForwardingDos {
  public:
-  explicit SecondCloseFails(MemoryDos& dos) : dos_(dos) {}
-  DosResult Open(const char* name, std::uint8_t mode, std::int16_t& critical) override {
-    return dos_.Open(name, mode, critical);
-  }
-  DosResult Create(const char* name, std::int16_t& critical) override {
-    return dos_.Create(name, critical);
-  }
+  explicit SecondCloseFails(MemoryDos& dos) : ForwardingDos(dos) {}
   DosResult Close(std::uint16_t handle, std::int16_t& critical) override {
-    DosResult result = dos_.Close(handle, critical);
+    DosResult result = ForwardingDos::Close(handle, critical);
     if (++closes_ == 2) return DosResult{true, 6};
     return result;
   }
-  DosResult Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
-                 std::int16_t& critical) override {
-    return dos_.Seek(handle, high, low, critical);
-  }
-  DosResult Read(std::uint16_t handle, char* buffer, std::uint16_t n,
-                 std::int16_t& critical) override {
-    return dos_.Read(handle, buffer, n, critical);
-  }
-  DosResult Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
-                  std::int16_t& critical) override {
-    return dos_.Write(handle, buffer, n, critical);
-  }
-  bool SameFile(const char* created, const char* opened) override {
-    return dos_.SameFile(created, opened);
-  }
-  std::string LastErrorText() const override { return dos_.LastErrorText(); }
 
  private:
-  MemoryDos& dos_;
   int closes_ = 0;
 };
 
