@@ -520,6 +520,27 @@ TEST_F(EmissionTest, UnknownMaterialIsReported) {
   EXPECT_EQ(calls[1].text, "CdTe    ");
 }
 
+TEST_F(EmissionTest, CopyWithoutReportsHoldsTheReportBack) {
+  MaterialParameters& p = emission.parameters;
+  p.secondConstants = {0.0, 0.25, 0.75};
+  Emission quiet = emission.WithoutReports();
+  // A known material is no report either way.
+  EXPECT_EQ(quiet.MaterialConstant("GaAs", 1), 1.0);
+  EXPECT_FALSE(quiet.HeldBackReport());
+  // An unknown one gives the same constant as a report would, and no
+  // handler runs.
+  EXPECT_EQ(quiet.MaterialConstant("Si", 2), 0.75);
+  EXPECT_TRUE(quiet.HeldBackReport());
+  EXPECT_TRUE(fixture.machine.handlers.calls.empty());
+  EXPECT_EQ(fixture.reports.ErrorRecord.text.view(), "");
+  quiet.ForgetHeldBackReport();
+  EXPECT_FALSE(quiet.HeldBackReport());
+  // The original still reports, and a copy of it starts without a report held.
+  EXPECT_EQ(emission.MaterialConstant("Si", 2), 0.75);
+  EXPECT_EQ(fixture.machine.handlers.calls.size(), 1u);
+  EXPECT_FALSE(emission.HeldBackReport());
+}
+
 TEST_F(EmissionTest, ReportOfAMissingHandlerShowsANotice) {
   fixture.machine.handlers.status = kHandlerNotFound;
   EXPECT_EQ(emission.MaterialConstant("Ge", 1), 0.0);
