@@ -49,8 +49,10 @@ RowWorkers::~RowWorkers() {
 }
 
 unsigned RowWorkers::DefaultThreads() {
+  // One worker beside the loop gains nothing: the loop waits for each of
+  // its rows in turn.
   const unsigned processors = std::thread::hardware_concurrency();
-  return processors <= 1 ? 0 : std::min(processors - 1, 8U);
+  return processors <= 2 ? 0 : std::min(processors - 1, 8U);
 }
 
 void RowWorkers::Offer(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex) {

@@ -47,7 +47,7 @@ class RowWorkers {
   RowWorkers& operator=(const RowWorkers&) = delete;
 
   // One worker for each processor beside the one the loop runs on, at most
-  // eight.
+  // eight; none on two processors or fewer.
   static unsigned DefaultThreads();
 
   bool HasWorkers() const { return threads_ > 0; }
