@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "driver/cell_text.h"
+#include "platform/processors.h"
 
 namespace dravolin {
 
@@ -50,8 +51,9 @@ RowWorkers::~RowWorkers() {
 
 unsigned RowWorkers::DefaultThreads() {
   // One worker beside the loop gains nothing: the loop waits for each of
-  // its rows in turn.
-  const unsigned processors = std::thread::hardware_concurrency();
+  // its rows in turn. More workers than processors only take turns with
+  // the loop.
+  const unsigned processors = UsableProcessors();
   return processors <= 2 ? 0 : std::min(processors - 1, 8U);
 }
 

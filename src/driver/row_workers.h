@@ -46,8 +46,8 @@ class RowWorkers {
   RowWorkers(const RowWorkers&) = delete;
   RowWorkers& operator=(const RowWorkers&) = delete;
 
-  // One worker for each processor beside the one the loop runs on, at most
-  // eight; none on two processors or fewer.
+  // One worker for each processor this process may run on beside the
+  // loop's, at most eight; none on two processors or fewer.
   static unsigned DefaultThreads();
 
   bool HasWorkers() const { return threads_ > 0; }
