@@ -19,8 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Runs the built programs for the tests, test discovery and CTest alike,
-# through wine-run, which asks again for a test listing that Wine failed to
-# start. Without Wine the programs are built and the tests are not.
+# through wine-run, which starts a test program again when Wine failed to
+# start it. Without Wine the programs are built and the tests are not.
 find_program(DRAVOLIN_WINE wine)
 if(DRAVOLIN_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-run ${DRAVOLIN_WINE})
