@@ -43,7 +43,7 @@ RowWorkers::~RowWorkers() {
   Stop();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
+    quit_.store(true, std::memory_order_relaxed);
   }
   wake_.notify_all();
   for (std::thread& thread : running_) thread.join();
@@ -180,10 +180,10 @@ void RowWorkers::Work(Worker& worker) {
         if (next_.compare_exchange_weak(n, n + 1, std::memory_order_acquire)) break;
         continue;
       }
-      // The clock is looked at every 64 pauses.
-      if (idle++ % 64 != 0 || idle == 1 ||
-          std::chrono::steady_clock::now() - idleSince < kAwake) {
-        if (idle == 1) idleSince = std::chrono::steady_clock::now();
+      // Awake for a while, the clock and the end looked at every 64 pauses.
+      if (idle == 0) idleSince = std::chrono::steady_clock::now();
+      if (++idle % 64 != 0 || (!quit_.load(std::memory_order_relaxed) &&
+                               std::chrono::steady_clock::now() - idleSince < kAwake)) {
         Pause();
         n = next_.load(std::memory_order_relaxed);
         continue;
@@ -191,11 +191,12 @@ void RowWorkers::Work(Worker& worker) {
       std::unique_lock<std::mutex> lock(mutex_);
       sleepers_.fetch_add(1, std::memory_order_seq_cst);
       wake_.wait(lock, [this] {
-        return quit_ || next_.load(std::memory_order_seq_cst) <
+        return quit_.load(std::memory_order_relaxed) ||
+               next_.load(std::memory_order_seq_cst) <
                             published_.load(std::memory_order_seq_cst);
       });
       sleepers_.fetch_sub(1, std::memory_order_relaxed);
-      if (quit_) return;
+      if (quit_.load(std::memory_order_relaxed)) return;
       idle = 0;
       n = next_.load(std::memory_order_relaxed);
     }

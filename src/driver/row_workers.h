@@ -117,7 +117,8 @@ class RowWorkers {
   alignas(64) std::atomic<unsigned> sleepers_{0};
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool quit_ = false;
+  // Set under mutex_; the workers awake look at it without.
+  std::atomic<bool> quit_{false};
 };
 
 }  // namespace dravolin
