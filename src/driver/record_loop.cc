@@ -1,4 +1,4 @@
-// The record loop, the selection and the rows.
+// The record loop: reading, rows taken from the workers or made here, writing.
 #include "driver/record_loop.h"
 
 #include <string_view>

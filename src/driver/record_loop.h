@@ -1,5 +1,6 @@
-// The record loop: every library record once, in file order; the selection;
-// one row per selected record; and the breaks between tables.
+// The record loop: every library record read once, in file order; one row
+// per selected record, made here or taken from the workers that make rows
+// ahead; and the breaks between tables.
 #pragma once
 
 #include <cstdint>
