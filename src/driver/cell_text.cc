@@ -137,12 +137,12 @@ void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
     case CellWay::kMade:
       break;
   }
-  MadeCell(column, recordIndex, runningNumber, fields, rec, txt, row);
+  MadeCell(column, recordIndex, fields, rec, txt, row);
 }
 
 void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
-                         std::uint16_t runningNumber, const FieldTexts& fields,
-                         const DefectRecord& rec, const DefectText& txt, RowText& row) {
+                         const FieldTexts& fields, const DefectRecord& rec, const DefectText& txt,
+                         RowText& row) {
   const Settings& s = settings_;
   // A view of the record's own text where the column shows it; the texts
   // that are made go into work_.
@@ -201,9 +201,6 @@ void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
       cell = CardText(recordIndex, work_, 4);
       plain = true;
       break;
-    case 37:
-      RunningNumberCell(runningNumber, row);
-      return;
     default:
       break;
   }

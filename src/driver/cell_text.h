@@ -37,9 +37,8 @@ class CellTexts {
                 const FieldTexts& fields, const DefectRecord& rec, const DefectText& txt,
                 RowText& row);
   // The same for a column that PlanCell leaves to be made (CellWay::kMade).
-  void MadeCell(std::uint16_t column, std::uint16_t recordIndex, std::uint16_t runningNumber,
-                const FieldTexts& fields, const DefectRecord& rec, const DefectText& txt,
-                RowText& row);
+  void MadeCell(std::uint16_t column, std::uint16_t recordIndex, const FieldTexts& fields,
+                const DefectRecord& rec, const DefectText& txt, RowText& row);
   // How the cell of a column is made: by MadeCell, or, for the columns
   // that show a stored field or a word of the record as it stands, by
   // FieldCell or WordCell. Depends on the column and the settings alone, so

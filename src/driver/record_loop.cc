@@ -59,13 +59,11 @@ std::uint16_t RecordLoop::ConvertRecords(std::uint16_t recordCount) {
 bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningNumber,
                                bool& selected) {
   selected = false;
-  // A read beyond the batch may read on into the bytes it is made from.
+  // A read beyond the records offered may read the next block into the
+  // bytes they lie in.
   if (!workers_.Covers(recordIndex)) workers_.Stop();
   bool inUse = false;
-  if (!ReadLibraryRecord(files_, libraryFile_, raw_, inUse)) {
-    workers_.Stop();
-    return false;
-  }
+  if (!ReadLibraryRecord(files_, libraryFile_, raw_, inUse)) return false;
   std::string_view partial;
   const RowMaker::RunningNumberPlaces* places = nullptr;
   if (workers_.Take(recordIndex, raw_, selected, partial, places)) {
@@ -80,7 +78,7 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
   }
   // The records after this one are made ahead while this one is, as far as
   // the library's next bytes are in memory already.
-  if (workers_.HasWorkers() && recordIndex < recordCount_ && !workers_.Covers(recordIndex + 1U)) {
+  if (workers_.HasWorkers() && !workers_.Covers(recordIndex + 1U)) {
     workers_.Offer(files_.Calls().ReadAhead(libraryFile_.handle), recordIndex + 1U, recordCount_);
   }
   selected = inUse && maker_.Select(raw_);

@@ -87,7 +87,7 @@ void RowMaker::Assemble(const LibraryRecord& raw, std::uint16_t recordIndex,
         }
         break;
       case CellTexts::CellWay::kMade:
-        cells_.MadeCell(s.columnList[k], recordIndex, runningNumber, fields_, rec_, txt_, row);
+        cells_.MadeCell(s.columnList[k], recordIndex, fields_, rec_, txt_, row);
         break;
     }
     if (k < s.columnCount) {
