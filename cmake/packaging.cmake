@@ -1,7 +1,7 @@
 # Install and package. cmake --install puts the program and the library
-# tools in bin/, the manual pages in share/man/man1/, the README and the
-# examples in share/doc/dravolin/; cpack -G DEB makes a Debian package of
-# the same tree.
+# tools in bin/, the manual pages in share/man/man1/, the README, the
+# documents of doc/ and the examples in share/doc/dravolin/; cpack -G DEB
+# makes a Debian package of the same tree.
 include(GNUInstallDirs)
 
 install(TARGETS dravolin dravolin-csv2dbf dravolin-dbf2csv
@@ -19,6 +19,9 @@ install(CODE "set(DRAVOLIN_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install_manual_pages.cmake)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The reference beside it, where the README's links find it.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 # Only the example's own files, never the outputs of a run in examples/.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.CON" PATTERN "*.LAY" PATTERN "LIBRARY.DBF" PATTERN "library.csv"

@@ -36,7 +36,8 @@ std::vector<std::string> FilesBelow(const std::string& root) {
 }
 
 // What an install into /usr holds; every file, so a stray one shows too.
-const std::vector<std::string> kInstalled = {
+// The documents of doc/ are installed as the source holds them.
+const std::vector<std::string> kInstalledBesideTheDocuments = {
     "usr/bin/dravolin",
     "usr/bin/dravolin-csv2dbf",
     "usr/bin/dravolin-dbf2csv",
@@ -60,6 +61,18 @@ const std::vector<std::string> kInstalled = {
     "usr/share/man/man1/dravolin.1.gz",
 };
 
+std::vector<std::string> InstalledFiles() {
+  std::vector<std::string> files = kInstalledBesideTheDocuments;
+  for (const auto& entry : std::filesystem::directory_iterator(kSourceDir + "/doc")) {
+    std::string name = entry.path().filename().string();
+    if (name.ends_with(".md") || name.ends_with(".png")) {
+      files.push_back("usr/share/doc/dravolin/doc/" + name);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 // Installs the build into root with the prefix /usr.
 class Installed : public ::testing::Test {
  protected:
@@ -76,7 +89,7 @@ class Installed : public ::testing::Test {
 };
 
 TEST_F(Installed, EveryFileInItsPlace) {
-  EXPECT_EQ(FilesBelow(root_.path()), kInstalled);
+  EXPECT_EQ(FilesBelow(root_.path()), InstalledFiles());
   std::string examples = Path("usr/share/doc/dravolin/examples");
   for (const auto& entry : std::filesystem::directory_iterator(kSourceDir + "/examples")) {
     std::string name = entry.path().filename().string();
@@ -194,7 +207,7 @@ TEST(Package, DebianPackageHoldsTheInstallWithItsMetadata) {
     if (!line.empty() && line.back() != '/') files.push_back(line.substr(line.find("usr/")));
   }
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, kInstalled);
+  EXPECT_EQ(files, InstalledFiles());
 }
 
 }  // namespace
