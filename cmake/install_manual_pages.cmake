@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the manual pages, run by cmake --install once the prefix is known:
 # the pages name the installed examples. Compressed where gzip is at hand,
 # as the manual readers expect; -n keeps names and times out, so the package

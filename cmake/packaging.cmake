@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install and package. cmake --install puts the program and the library
 # tools in bin/, the manual pages in share/man/man1/, the README, the
 # documents of doc/ and the examples in share/doc/dravolin/; cpack -G DEB
@@ -22,6 +23,25 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
 # The reference beside it, where the README's links find it.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc
         FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+# The licence, as Debian's machine-readable copyright file: the same text as
+# LICENSE, under the name Debian gives the MIT licence's wording (Expat).
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE dravolin_licence)
+string(REGEX REPLACE "^.*\n(Permission is hereby granted)" "\\1" dravolin_licence_terms
+       "${dravolin_licence}")
+string(REGEX REPLACE "\n+$" "" dravolin_licence_terms "${dravolin_licence_terms}")
+string(REPLACE "\n\n" "\n.\n" dravolin_licence_terms "${dravolin_licence_terms}")
+string(REPLACE "\n" "\n " dravolin_licence_terms "${dravolin_licence_terms}")
+file(WRITE ${PROJECT_BINARY_DIR}/copyright
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: dravolin\n"
+     "\n"
+     "Files: *\n"
+     "Copyright: 2026 The Dravolin developers\n"
+     "License: Expat\n"
+     " ${dravolin_licence_terms}\n")
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+
 # Only the example's own files, never the outputs of a run in examples/.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.CON" PATTERN "*.LAY" PATTERN "LIBRARY.DBF" PATTERN "library.csv"
@@ -31,6 +51,7 @@ set(DRAVOLIN_MAINTAINER "Dravolin maintainers <dravolin@localhost>"
     CACHE STRING "Maintainer named in the Debian package")
 set(CPACK_PACKAGE_NAME dravolin)
 set(CPACK_PACKAGE_VENDOR "Dravolin")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CONTACT ${DRAVOLIN_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert a library of deep levels into TeX or text tables")
 # The summary line comes from the one above; this is the long description.

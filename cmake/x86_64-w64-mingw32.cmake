@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows programs on Linux with MinGW-w64 (Debian's
 # g++-mingw-w64-x86-64-posix). The programs are linked statically, so they
 # need nothing beside them but the system's own DLLs, and the built tests

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "program_helpers.h"
+#include "support/licence.h"
 
 namespace dravolin::testing {
 namespace {
@@ -70,6 +71,7 @@ TEST(HelpScreen, GnuOptionsAnswerOnStandardOutput) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.standardError, "");
   EXPECT_EQ(version.standardOutput.rfind("dravolin 4.0\n", 0), 0U) << version.standardOutput;
+  EXPECT_TRUE(version.standardOutput.ends_with(kLicenceLines)) << version.standardOutput;
 }
 
 }  // namespace

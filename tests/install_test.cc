@@ -43,6 +43,7 @@ const std::vector<std::string> kInstalledBesideTheDocuments = {
     "usr/bin/dravolin-dbf2csv",
     "usr/bin/dravolin-signatures",
     "usr/share/doc/dravolin/README.md",
+    "usr/share/doc/dravolin/copyright",
     "usr/share/doc/dravolin/examples/DRAVOLIN.CON",
     "usr/share/doc/dravolin/examples/FRAMED.CON",
     "usr/share/doc/dravolin/examples/FRAMED.LAY",
@@ -97,6 +98,25 @@ TEST_F(Installed, EveryFileInItsPlace) {
       EXPECT_TRUE(ReadFile(examples + "/" + name) == ReadFile(entry.path().string())) << name;
     }
   }
+  // The licence in Debian's machine-readable form: every line of LICENSE's
+  // terms, indented, an empty line as " .".
+  std::string copyright = ReadFile(Path("usr/share/doc/dravolin/copyright"));
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/"
+                            "copyright-format/1.0/\n",
+                            0),
+            0U);
+  EXPECT_NE(copyright.find("\nCopyright: 2026 The Dravolin developers\nLicense: Expat\n"),
+            std::string::npos);
+  std::istringstream licence(ReadFile(kSourceDir + "/LICENSE"));
+  bool terms = false;
+  for (std::string line; std::getline(licence, line);) {
+    terms = terms || line.starts_with("Permission is hereby granted");
+    if (terms) {
+      EXPECT_NE(copyright.find("\n " + (line.empty() ? "." : line) + "\n"), std::string::npos)
+          << line;
+    }
+  }
+  EXPECT_TRUE(terms);
 }
 
 // The installed program in a copy of the installed examples writes the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "program_helpers.h"
+#include "support/licence.h"
 
 namespace dravolin::testing {
 namespace {
@@ -83,7 +84,7 @@ TEST(SignaturesProgram, CommandLineAnswers) {
   TemporaryDirectory directory;
   ProgramResult version = RunProgram(DRAVOLIN_SIGNATURES, {"--version"}, directory.path());
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.standardOutput, "dravolin-signatures 1.0\n");
+  EXPECT_EQ(version.standardOutput, "dravolin-signatures 1.0\n" + std::string(kLicenceLines));
 
   ProgramResult help = RunProgram(DRAVOLIN_SIGNATURES, {"--help"}, directory.path());
   EXPECT_EQ(help.status, 0);

@@ -7,6 +7,7 @@
 
 #include "driver/help_text.h"
 #include "support/command_line.h"
+#include "support/licence.h"
 
 namespace dravolin {
 
@@ -27,7 +28,8 @@ bool AnswerGnuOption(const CommandTail& tail, std::ostream& out) {
   if (first == "--version") {
     out << "dravolin " << kVersion << '\n'
         << "A port of the DOS program of 06.05.1997: the same files, the same screen, the same "
-           "bytes out.\n";
+           "bytes out.\n"
+        << kLicenceLines;
     return true;
   }
   return false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver/help_text.h"
+#include "support/licence.h"
 
 namespace dravolin {
 namespace {
@@ -40,7 +41,8 @@ TEST(GnuOptions, VersionIsTheBannersVersion) {
   EXPECT_TRUE(answered);
   EXPECT_EQ(text.substr(0, text.find('\n') + 1), "dravolin 4.0\n");
   EXPECT_NE(kBanner.find("Version " + std::string(kVersion) + ","), std::string_view::npos);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+  EXPECT_TRUE(text.ends_with(kLicenceLines)) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
 }
 
 TEST(GnuOptions, EverythingElseIsLeftToTheRun) {

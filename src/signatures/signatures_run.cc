@@ -11,6 +11,7 @@
 #include "signatures/peak_check.h"
 #include "signatures/ranking.h"
 #include "signatures/signature_plot.h"
+#include "support/licence.h"
 #include "support/number_text.h"
 #include "support/text.h"
 
@@ -96,7 +97,7 @@ int SignaturesRun::Run(std::span<const std::string_view> arguments) {
     return kSignaturesDone;
   }
   if (options_.version) {
-    out_ << kSignaturesName << ' ' << kSignaturesVersion << '\n';
+    out_ << kSignaturesName << ' ' << kSignaturesVersion << '\n' << kLicenceLines;
     return kSignaturesDone;
   }
   if (!options_.pointsName.empty() && !ReadPoints()) return kSignaturesFailed;

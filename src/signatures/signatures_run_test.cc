@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "support/licence.h"
 #include "testing/fake_machine.h"
 #include "testing/library_image.h"
 #include "testing/positional_file.h"
@@ -328,7 +329,7 @@ TEST(SignaturesRunTest, HelpAndVersionOpenNoFile) {
   EXPECT_TRUE(help.dos.log.empty());
   SignaturesFixture version;
   EXPECT_EQ(version.Run({"--version"}), 0);
-  EXPECT_EQ(version.out.str(), "dravolin-signatures 1.0\n");
+  EXPECT_EQ(version.out.str(), "dravolin-signatures 1.0\n" + std::string(kLicenceLines));
   EXPECT_TRUE(version.dos.log.empty());
 }
 
