@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "bench_inputs.h"
 #include "driver/cell_text.h"
+#include "driver/row_maker.h"
 #include "records/emission.h"
 #include "records/library_record.h"
 #include "records/vocabularies.h"
@@ -39,20 +41,26 @@ void DecodeAndMakeText(benchmark::State& state) {
 }
 BENCHMARK(DecodeAndMakeText);
 
-// The cell texts on the typical record with the example settings.
+// The cells of the typical record with the example settings, made as the
+// record's row makes them: the row of one column, or the whole row.
 class Cells {
  public:
-  Cells() { Use(bench::TypicalRecord()); }
-  void Use(const LibraryRecord& record) {
-    raw = record;
-    DecodeDefectRecord(raw, rec);
-    MakeDefectText(rec, txt);
-    texts.SelectMaterial(FieldText(raw, 6), rec.carrier);
-    FindFieldTexts(raw, fields);
+  // Keeps the columns of the example configuration, or only the one given.
+  explicit Cells(std::uint16_t column = 0, const LibraryRecord& record = bench::TypicalRecord())
+      : raw(record) {
+    if (column != 0) {
+      settings.columnCount = 1;
+      settings.columnList[1] = column;
+    }
   }
-  void Cell(std::uint16_t column) {
-    cell.clear();
-    texts.CellText(column, 1, 1, fields, rec, txt, cell);
+  // The row, made by a maker of the settings as they are now; the record
+  // is decoded once, before the first.
+  void Row() {
+    if (maker == nullptr) {
+      maker = std::make_unique<RowMaker>(settings, texts);
+      maker->Select(raw);
+    }
+    maker->MakeRow(raw, 1, 1, row);
   }
 
   ReportFixture fixture;
@@ -60,19 +68,16 @@ class Cells {
   Emission emission{fixture.reports};
   CellTexts texts{settings, emission};
   LibraryRecord raw;
-  FieldTexts fields;
-  DefectRecord rec;
-  DefectText txt;
-  RowText cell;
+  std::unique_ptr<RowMaker> maker;
+  RowText row;
 };
 
 // Argument: the column number.
 void CellOfColumn(benchmark::State& state) {
-  Cells cells;
-  const auto column = static_cast<std::uint16_t>(state.range(0));
+  Cells cells(static_cast<std::uint16_t>(state.range(0)));
   for (auto _ : state) {
-    cells.Cell(column);
-    benchmark::DoNotOptimize(cells.cell.view().data());
+    cells.Row();
+    benchmark::DoNotOptimize(cells.row.view().data());
   }
 }
 // The columns of the example configuration, in its order.
@@ -91,15 +96,14 @@ BENCHMARK(CellOfColumn)
 // A note that fills its whole field, with characters that TeX needs
 // escaped, written at its full width: the longest cell a record gives.
 void CellOfLongNote(benchmark::State& state) {
-  Cells cells;
   std::string note;
   while (note.size() < 240) note += "Trap_A near 50% of $E_c$ & <H> ";
-  cells.Use(MakeRecord({{6, "GaAs"}, {7, "N"}, {30, note}}));
+  Cells cells(30, MakeRecord({{6, "GaAs"}, {7, "N"}, {30, note}}));
   cells.settings.column30Width = 240;
   cells.settings.column30CutAtSeparator = false;
   for (auto _ : state) {
-    cells.Cell(30);
-    benchmark::DoNotOptimize(cells.cell.view().data());
+    cells.Row();
+    benchmark::DoNotOptimize(cells.row.view().data());
   }
 }
 BENCHMARK(CellOfLongNote);
@@ -107,10 +111,8 @@ BENCHMARK(CellOfLongNote);
 void CellsOfExampleRow(benchmark::State& state) {
   Cells cells;
   for (auto _ : state) {
-    for (std::uint16_t k = 1; k <= cells.settings.columnCount; ++k) {
-      cells.Cell(cells.settings.columnList[k]);
-      benchmark::DoNotOptimize(cells.cell.view().data());
-    }
+    cells.Row();
+    benchmark::DoNotOptimize(cells.row.view().data());
   }
   state.SetItemsProcessed(state.iterations() * cells.settings.columnCount);
 }

@@ -1,7 +1,7 @@
 // Fuzzes the record decoding and every cell of a row: the first 512 bytes of
 // the input are the record (blanks after a short input), the bytes after it
-// choose the settings of the cell texts. A cell is only ever appended to its
-// row: what the row held before stays as it was.
+// choose the settings of the cell texts. A row made whole and one made
+// without its running number, which is put in afterwards, are the same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver/cell_text.h"
+#include "driver/row_maker.h"
 #include "fuzz_input.h"
 #include "records/emission.h"
 #include "records/library_record.h"
@@ -53,15 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReportFixture reports;
   Emission emission(reports.reports);
   CellTexts cells(settings, emission);
-  cells.SelectMaterial(FieldText(raw, 6), rec.carrier);
-  FieldTexts fields;
-  FindFieldTexts(raw, fields);
-  RowText row;
-  row.Append("row start");
+  // The row of each column alone, made whole and made as the workers make
+  // it, with the running number put in afterwards: the two are the same.
+  settings.columnCount = 1;
   for (std::uint16_t column = 0; column <= 38; ++column) {
-    const std::string before(row.view());
-    cells.CellText(column, 1, 1, fields, rec, txt, row);
-    FUZZ_CHECK(row.size() >= before.size() && row.view().substr(0, before.size()) == before);
+    settings.columnList[1] = column;
+    RowMaker maker(settings, cells);
+    maker.Select(raw);
+    RowText row;
+    maker.MakeRow(raw, 7, 9, row);
+    FUZZ_CHECK(settings.outputMode == 2 || row.view().substr(0, 1) == " ");
+    RowText partial;
+    RowMaker::RunningNumberPlaces places;
+    maker.MakeRowWithoutRunningNumbers(raw, 7, partial, places);
+    RowText put;
+    maker.PutRunningNumbers(partial.view(), places, 9, put);
+    FUZZ_CHECK(put.view() == row.view());
   }
   return 0;
 }

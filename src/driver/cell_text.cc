@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "driver/table_output.h"
+#include "records/columns.h"
 #include "records/library_record.h"
 #include "records/vocabularies.h"
 #include "support/number_text.h"
@@ -33,6 +34,33 @@ constexpr MaterialMasses kMaterials[] = {
     {"ALGAAS", 0.068, 0.5},
 };
 constexpr MaterialMasses kOtherMaterial = {"", 1.08, 0.558};
+
+// The configured width of a column that is cut or shortened to one.
+struct ConfiguredWidth {
+  std::uint16_t width = 0;
+  bool cutAtSeparator = false;
+};
+ConfiguredWidth ConfiguredWidthOf(const Settings& s, std::uint16_t column) {
+  switch (column) {
+    case 9: return {s.column9Width, s.column9CutAtSeparator};
+    case 12: return {s.column12Width, s.column12CutAtSeparator};
+    case 13: return {s.column13Width, false};
+    case 30: return {s.column30Width, s.column30CutAtSeparator};
+    default: return {};
+  }
+}
+
+// Whether the configuration shows the coded field's stored code in place
+// of its word.
+bool ShowsStoredCode(const Settings& s, ColumnWord word) {
+  switch (word) {
+    case ColumnWord::kRelation: return !s.relationWords;
+    case ColumnWord::kTechnique: return !s.techniqueWords;
+    case ColumnWord::kDefectKind: return !s.defectKindWords;
+    case ColumnWord::kTreatments: return s.treatmentStyle == 0;
+    default: return false;
+  }
+}
 
 // The letter of each treatment bit, bit 0 first.
 constexpr std::string_view kTreatmentLetters = "UUHR0MRHSN";
@@ -119,87 +147,67 @@ std::size_t LastSeparator(std::string_view text) {
 CellTexts::CellTexts(const Settings& settings, Emission& emission)
     : settings_(settings), emission_(emission) {}
 
-void CellTexts::CellText(std::uint16_t column, std::uint16_t recordIndex,
-                         std::uint16_t runningNumber, const FieldTexts& fields,
-                         const DefectRecord& rec, const DefectText& txt, RowText& row) {
-  const CellPlan plan = PlanCell(column);
-  switch (plan.way) {
-    case CellWay::kField:
-      FieldCell(plan.source, fields, row);
-      return;
-    case CellWay::kWord:
-    case CellWay::kPlainWord:
-      WordCell(plan.source, plan.way == CellWay::kPlainWord, fields, txt, row);
-      return;
-    case CellWay::kRunningNumber:
-      RunningNumberCell(runningNumber, row);
-      return;
-    case CellWay::kMade:
-      break;
-  }
-  MadeCell(column, recordIndex, fields, rec, txt, row);
-}
-
 void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
                          const FieldTexts& fields, const DefectRecord& rec, const DefectText& txt,
                          RowText& row) {
   const Settings& s = settings_;
+  const Column& c = ColumnOf(column);
   // A view of the record's own text where the column shows it; the texts
   // that are made go into work_.
   std::string_view cell = ColumnView(column, fields, txt, work_);
-  // Numbers hold no character that TeX needs escaped; every other text may.
-  bool plain = false;
-  switch (column) {
-    case 9:
+  bool plain = c.plain;
+  switch (c.width) {
+    case WidthRule::kShortenedOrCut:
       if (s.column9Mode == 0) {
-        cell = ShortenToWidth(s.column9CutAtSeparator, s.column9Width, cell);
+        const ConfiguredWidth w = ConfiguredWidthOf(s, c.number);
+        cell = ShortenToWidth(w.cutAtSeparator, w.width, cell);
       } else if (cell.size() > 5) {
         cell = ShortenText(s.column9Mode, s.column9Limit, cell, work_);
       }
       break;
-    case 12:
-      cell = ShortenToWidth(s.column12CutAtSeparator, s.column12Width, cell);
+    case WidthRule::kShortened: {
+      const ConfiguredWidth w = ConfiguredWidthOf(s, c.number);
+      cell = ShortenToWidth(w.cutAtSeparator, w.width, cell);
       break;
-    case 13:
-      cell = CutTo(s.column13Width, cell);
+    }
+    case WidthRule::kCut:
+      cell = CutTo(ConfiguredWidthOf(s, c.number).width, cell);
       break;
-    case 14:
-      cell = EnergyText(rec.carrier, rec.energy);
-      plain = true;
+    case WidthRule::kWhole:
+    case WidthRule::kFixed:
       break;
-    case 29:
-      // The plan leaves only the treatment letters to be made.
+  }
+  switch (c.making) {
+    case CellMaking::kEnergy:
+      cell = EnergyText(c, rec.carrier, rec.energy);
+      break;
+    case CellMaking::kLevelEnergy:
+      // The record's words hold the level energy formed the same way
+      // already, unless it is too wide for them.
+      cell = EnergyText(c, rec.carrier, rec.levelEnergy, txt.levelEnergyText.view());
+      break;
+    case CellMaking::kWord:
+      // The plan leaves only the treatment letters to be made; letters and
+      // x are no TeX specials.
       cell = TreatmentLetters(rec.treatments);
       plain = true;
       break;
-    case 30:
-      cell = ShortenToWidth(s.column30CutAtSeparator, s.column30Width, cell);
-      break;
-    case 31:
-      // The record's words hold the level energy formed the same way
-      // already, unless it is too wide for them.
-      cell = EnergyText(rec.carrier, rec.levelEnergy, txt.levelEnergyText.view());
-      plain = true;
-      break;
-    case 34:
+    case CellMaking::kPeakTemperature:
       if (rec.energyValid && Emission::CrossSectionKind(rec) < 2) {
         const double sigma = emission_.EffectiveCrossSection(0.0, rec);
         const double T = emission_.PeakTemperature(s.tmaxTimeConstant, rec.energy, sigma);
-        cell = RealText(T, 1, 5, work_);
+        cell = RealText(T, c.decimals, c.fixedWidth, work_);
       }
-      plain = true;
       break;
-    case 35:
+    case CellMaking::kEmissionTime:
       if (rec.energyValid && Emission::CrossSectionKind(rec) < 2) {
         const double sigma = emission_.EffectiveCrossSection(0.0, rec);
         const double t = emission_.EmissionTime(s.tauTemperature, rec.energy, sigma);
-        cell = RealText(t, -2, 8, work_);
+        cell = RealText(t, c.decimals, c.fixedWidth, work_);
       }
-      plain = true;
       break;
-    case 36:
-      cell = CardText(recordIndex, work_, 4);
-      plain = true;
+    case CellMaking::kRecordIndex:
+      cell = CardText(recordIndex, work_, c.fixedWidth);
       break;
     default:
       break;
@@ -213,37 +221,19 @@ void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
 }
 
 CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
-  const Settings& s = settings_;
-  // The columns that show their field as stored, column 32, which shows
-  // field 16, and the coded fields shown by their stored code.
-  std::uint16_t field = 0;
-  if ((column >= 1 && column <= 6) || (column >= 15 && column <= 23) || column == 28) {
-    field = column;
-  } else if (column == 32) {
-    field = 16;
-  } else if ((column == 24 && !s.relationWords) || (column == 25 && !s.techniqueWords) ||
-             (column == 27 && !s.defectKindWords) || (column == 29 && s.treatmentStyle == 0)) {
-    field = column;
-  }
-  if (field != 0) return {CellWay::kField, field};
-  // The words of the record: those of the observation, carrier, relation,
-  // technique, method and defect kind hold no TeX special; the status word
-  // and the treatment list may.
-  switch (column) {
-    case 7:
-    case 8:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-      return {CellWay::kPlainWord, column};
-    case 11:
-      return {CellWay::kWord, column};
-    case 37:
-      return {CellWay::kRunningNumber, column};
-    case 29:
-      if (s.treatmentStyle != 1) return {CellWay::kWord, column};
+  const Column& c = ColumnOf(column);
+  switch (c.making) {
+    case CellMaking::kField:
+      // A field that is not brought to a width is shown as it stands.
+      if (c.width == WidthRule::kWhole) return {CellWay::kField, c.field};
       break;
+    case CellMaking::kWord:
+      if (ShowsStoredCode(settings_, c.word)) return {CellWay::kField, c.field};
+      // The treatment letters are made.
+      if (c.word == ColumnWord::kTreatments && settings_.treatmentStyle == 1) break;
+      return {c.plain ? CellWay::kPlainWord : CellWay::kWord, column};
+    case CellMaking::kRunningNumber:
+      return {CellWay::kRunningNumber, column};
     default:
       break;
   }
@@ -272,7 +262,7 @@ void CellTexts::WordCell(std::uint16_t column, bool plain, const FieldTexts& fie
 }
 
 void CellTexts::RunningNumberCell(std::uint16_t runningNumber, RowText& row) {
-  std::string_view cell = CardText(runningNumber, work_, 4);
+  std::string_view cell = CardText(runningNumber, work_, ColumnOf(37).fixedWidth);
   if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
   row.Append(cell);
 }
@@ -304,14 +294,14 @@ void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {
   p.currentMaterial = 1;
 }
 
-std::string_view CellTexts::EnergyText(std::uint16_t carrier, double energy,
-                                       std::string_view formed) {
+std::string_view CellTexts::EnergyText(const Column& column, std::uint16_t carrier,
+                                       double energy, std::string_view formed) {
   // Formed in the whole work text: a huge energy is written with all its digits.
   std::size_t length = formed.size();
   if (length > 0) {
     std::memcpy(work_.chars.data(), formed.data(), length);
   } else {
-    length = RealText(energy, 3, 5, work_).size();
+    length = RealText(energy, column.decimals, column.fixedWidth, work_).size();
   }
   const std::uint16_t mode = settings_.energyMarkMode;
   const bool bothCarriers = settings_.carrierFilter == 0;

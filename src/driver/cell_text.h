@@ -10,6 +10,7 @@
 
 #include "driver/row_text.h"
 #include "driver/settings.h"
+#include "records/columns.h"
 #include "records/emission.h"
 #include "support/text.h"
 
@@ -28,15 +29,12 @@ class CellTexts {
  public:
   CellTexts(const Settings& settings, Emission& emission);
 
-  // Appends the cell of column number `column` for the record to row:
-  // treated by column number, trimmed and, in the TeX modes, escaped; it is
+  // Appends the cell of column number `column` for the record to row, for
+  // a column that PlanCell leaves to be made (CellWay::kMade): treated as
+  // the table of columns says, trimmed and, in the TeX modes, escaped; it is
   // written whole, however long escaping makes it. The material parameters
   // must have been set for the record (SelectMaterial); columns 34 and 35
   // may raise a report of the look-up.
-  void CellText(std::uint16_t column, std::uint16_t recordIndex, std::uint16_t runningNumber,
-                const FieldTexts& fields, const DefectRecord& rec, const DefectText& txt,
-                RowText& row);
-  // The same for a column that PlanCell leaves to be made (CellWay::kMade).
   void MadeCell(std::uint16_t column, std::uint16_t recordIndex, const FieldTexts& fields,
                 const DefectRecord& rec, const DefectText& txt, RowText& row);
   // How the cell of a column is made: by MadeCell, or, for the columns
@@ -50,8 +48,8 @@ class CellTexts {
     std::uint16_t source = 0;
   };
   CellPlan PlanCell(std::uint16_t column) const;
-  // The cells of such columns: the same as CellText gives for them. The
-  // field texts must point into their record, as FindFieldTexts makes them.
+  // The cells of such columns. The field texts must point into their
+  // record, as FindFieldTexts makes them.
   void FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const;
   void WordCell(std::uint16_t column, bool plain, const FieldTexts& fields, const DefectText& txt,
                 RowText& row);
@@ -65,10 +63,11 @@ class CellTexts {
   void SelectMaterial(std::string_view name, std::uint16_t carrier);
 
  private:
-  // The energy with 3 decimals, width 5, marked for its carrier as the
-  // energy mark mode and the carrier filter say; formed, when not empty, is
-  // that text of the energy already made (in a smaller room).
-  std::string_view EnergyText(std::uint16_t carrier, double energy, std::string_view formed = {});
+  // The energy in the column's width and decimals, marked for its carrier
+  // as the energy mark mode and the carrier filter say; formed, when not
+  // empty, is that text of the energy already made (in a smaller room).
+  std::string_view EnergyText(const Column& column, std::uint16_t carrier, double energy,
+                              std::string_view formed = {});
   // The cell cut to width characters; with cutAtSeparator, a longer cell is
   // cut in front of the character before its last "," or ";" instead.
   std::string_view ShortenToWidth(bool cutAtSeparator, std::uint16_t width,

@@ -1,4 +1,4 @@
-// Tests of the cell texts, each through CellText on a record built from its
+// Tests of the cell texts, each through the row of a record built from its
 // field texts: energies and their marks, the shortened free texts, the coded
 // columns in every style, the computed columns, the empty cells, escaping,
 // and the material selection behind the computed columns.
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/row_maker.h"
 #include "driver/table_output.h"
 #include "records/library_record.h"
 #include "records/vocabularies.h"
@@ -37,22 +38,42 @@ class CellTextTest : public ::testing::Test {
     return *this;
   }
 
+  // The cell of the column, as the program makes it: the row of the record
+  // with that one column, made whole and made as the workers make it (the
+  // running numbers put in afterwards), from which the row's start and end
+  // are taken away.
   std::string Cell(std::uint16_t column, std::uint16_t recordIndex = 1,
                    std::uint16_t runningNumber = 1) {
-    DefectRecord rec;
-    DefectText txt;
-    DecodeDefectRecord(raw, rec);
-    MakeDefectText(rec, txt);
-    // As the record loop does: the material once, then the cell after the
-    // row so far.
-    cells.SelectMaterial(FieldText(raw, 6), rec.carrier);
-    FieldTexts fields;
-    FindFieldTexts(raw, fields);
+    settings.columnCount = 1;
+    settings.columnList[1] = column;
+    RowMaker maker(settings, cells);
+    maker.Select(raw);
     RowText row;
-    row.Append("row so far|");
-    cells.CellText(column, recordIndex, runningNumber, fields, rec, txt, row);
-    EXPECT_EQ(row.view().substr(0, 11), "row so far|");
-    return std::string(row.view().substr(11));
+    maker.MakeRow(raw, recordIndex, runningNumber, row);
+    RowText partial;
+    RowMaker::RunningNumberPlaces places;
+    maker.MakeRowWithoutRunningNumbers(raw, recordIndex, partial, places);
+    RowText put;
+    maker.PutRunningNumbers(partial.view(), places, runningNumber, put);
+    EXPECT_EQ(put.view(), row.view());
+
+    std::string_view cell = row.view();
+    const std::string start =
+        settings.outputMode == 2 ? std::string(settings.rowPrefix.view()) + " " : " ";
+    std::string end;
+    if (settings.outputMode == 2) {
+      end = " " + std::string(settings.rowSuffix.view());
+    } else if (settings.outputMode != 3) {
+      end = settings.rowRules ? " \\\\ \\hline" : " \\\\";
+    }
+    if (cell.size() < start.size() + end.size() || !cell.starts_with(start) ||
+        !cell.ends_with(end)) {
+      ADD_FAILURE() << "row '" << cell << "'";
+      return {};
+    }
+    cell.remove_prefix(start.size());
+    cell.remove_suffix(end.size());
+    return std::string(cell);
   }
 
   ReportFixture fixture;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "driver/diagnostics.h"
+#include "records/columns.h"
 #include "support/path_file.h"
 #include "support/text_utilities.h"
 
@@ -102,14 +103,11 @@ bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, 
     // Verbatim: a comment on a title line is part of the title.
     for (std::uint16_t n = 1; n <= kColumnNumbers; ++n) files.ReadLine(f, settings.ColumnTitles[n]);
   } else {
-    // Columns 1 to 30 get the library's field names later; 33 stays empty.
+    // The columns of library fields get the field names later.
     files.SkipLines(f, kColumnNumbers);
-    settings.ColumnTitles[31] = ColumnTitle("Energy");
-    settings.ColumnTitles[32] = ColumnTitle("ID");
-    settings.ColumnTitles[34] = ColumnTitle("T-max");
-    settings.ColumnTitles[35] = ColumnTitle("tau");
-    settings.ColumnTitles[36] = ColumnTitle("Record");
-    settings.ColumnTitles[37] = ColumnTitle("Nr");
+    for (std::uint16_t n = 1; n <= kColumnNumbers; ++n) {
+      if (!ColumnOf(n).titleIsFieldName) settings.ColumnTitles[n] = ColumnTitle(ColumnOf(n).title);
+    }
   }
 
   files.SkipLines(f, 1);

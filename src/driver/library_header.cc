@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/diagnostics.h"
+#include "records/columns.h"
 
 namespace dravolin {
 
@@ -12,7 +13,6 @@ namespace {
 // The one structure of library this program reads: 32 fields of fixed
 // layout in records of 512 bytes.
 constexpr std::uint16_t kFieldDescriptors = 32;
-constexpr std::uint16_t kTitledFields = 30;
 constexpr std::uint32_t kHeaderLength = 32 + kFieldDescriptors * 32 + 1;
 constexpr std::uint32_t kRecordLength = 512;
 constexpr std::uint32_t kMostRecords = 65535;
@@ -127,9 +127,11 @@ void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
 
   // Field names are kept as stored: up to the first 0 byte of their 11.
   if (!settings.titlesFromConfig) {
-    for (std::uint16_t i = 1; i <= kTitledFields; ++i) {
-      StrAssign(TextView(std::string_view(descriptors[i].data(), kNameLength)),
-                settings.ColumnTitles[i]);
+    for (std::uint16_t n = 1; n <= kColumnNumbers; ++n) {
+      const Column& column = ColumnOf(n);
+      if (!column.titleIsFieldName) continue;
+      StrAssign(TextView(std::string_view(descriptors[column.field].data(), kNameLength)),
+                settings.ColumnTitles[n]);
     }
   }
   recordCount = count;

@@ -5,18 +5,12 @@
 #include <array>
 #include <cstring>
 
+#include "records/columns.h"
 #include "support/text.h"
 #include "support/text_utilities.h"
 
 namespace dravolin {
 namespace {
-
-// The letter of a column in the tabular's column letters: numbers and
-// temperatures to the right, words to the left.
-char ColumnLetter(std::uint16_t n) {
-  if ((n >= 4 && n <= 13) || (n >= 20 && n <= 30)) return 'l';
-  return 'r';
-}
 
 // What a TeX special character becomes. Backslash, braces, hash and tilde
 // stay as they are.
@@ -202,7 +196,7 @@ void TableOutput::MakeFrameLines() {
   const std::uint16_t count = settings_.columnCount;
   Text<1024> columnLine("\\begin{tabular}{|");
   for (std::uint16_t k = 1; k <= count; ++k) {
-    const char letter[2] = {ColumnLetter(settings_.columnList[k]), '\0'};
+    const char letter[2] = {ColumnOf(settings_.columnList[k]).letter, '\0'};
     Append(letter, columnLine);
     if (settings_.columnRules && k < count) Append("|", columnLine);
   }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "records/columns.h"
 #include "records/library_record.h"
 #include "support/text.h"
 
@@ -34,29 +35,38 @@ void ColumnText(std::uint16_t column, const LibraryRecord& raw, const DefectText
 // record's fields into work and cut to its capacity.
 std::string_view MadeColumnText(std::uint16_t column, const FieldTexts& fields,
                                 std::span<char> work);
+// The word of txt that a column shows.
+inline std::string_view WordView(ColumnWord word, const DefectText& txt) {
+  switch (word) {
+    case ColumnWord::kCarrier: return txt.carrierLetter.view();
+    case ColumnWord::kObservation: return txt.observationWord.view();
+    case ColumnWord::kStatus: return txt.statusWord.view();
+    case ColumnWord::kRelation: return txt.relationWord.view();
+    case ColumnWord::kTechnique: return txt.techniqueWord.view();
+    case ColumnWord::kMethod: return txt.methodWord.view();
+    case ColumnWord::kDefectKind: return txt.defectKindWord.view();
+    case ColumnWord::kTreatments: return txt.treatmentList.view();
+    case ColumnWord::kNone: break;
+  }
+  return {};
+}
 // The same text as a view: of the record's field texts, of a word in txt,
 // or of work for the columns that are made from several fields (10 and
 // 33). Asked for every cell, so it is open to the compiler.
 inline std::string_view ColumnView(std::uint16_t column, const FieldTexts& fields,
                                    const DefectText& txt, std::span<char> work) {
-  switch (column) {
-    case 7: return txt.carrierLetter.view();
-    case 8: return txt.observationWord.view();
-    case 10: return MadeColumnText(column, fields, work);
-    case 11: return txt.statusWord.view();
-    case 24: return txt.relationWord.view();
-    case 25: return txt.techniqueWord.view();
-    case 26: return txt.methodWord.view();
-    case 27: return txt.defectKindWord.view();
-    case 29: return txt.treatmentList.view();
-    case 31: return txt.levelEnergyText.view();
-    case 32: return fields[16];
-    case 33: return MadeColumnText(column, fields, work);
+  const Column& c = ColumnOf(column);
+  switch (c.making) {
+    case CellMaking::kField:
+    case CellMaking::kEnergy: return fields[c.field];
+    case CellMaking::kWord: return WordView(c.word, txt);
+    case CellMaking::kLevelEnergy: return txt.levelEnergyText.view();
+    case CellMaking::kDate:
+    case CellMaking::kIdentifier: return MadeColumnText(c.number, fields, work);
     default: break;
   }
-  // Fields 1 to 30 without a word of their own, as stored; every other
-  // column number gives the empty text.
-  return fields[column];
+  // The record numbers and the computed columns have no text of the record.
+  return {};
 }
 
 // Shortens s to at most maxLength characters in the given mode.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/cell_text.h"
+#include "driver/row_maker.h"
 #include "driver/row_text.h"
 #include "records/library_record.h"
 #include "records/vocabularies.h"
@@ -89,16 +90,16 @@ TEST_F(SignatureTest, LinesAreTheTableColumnsDoubles) {
   CellTexts cells(table, tableEmission);
   std::size_t next = 0;
   for (const SampleRecord& r : records) {
-    DefectText txt;
-    MakeDefectText(r.rec, txt);
     // The table's cells of this record, as its row gets them.
-    FieldTexts fields;
-    FindFieldTexts(r.raw, fields);
     const auto cell = [&](std::uint16_t column) {
+      table.columnCount = 1;
+      table.columnList[1] = column;
+      RowMaker maker(table, cells);
+      maker.Select(r.raw);
       RowText row;
-      cells.SelectMaterial(FieldText(r.raw, 6), r.rec.carrier);
-      cells.CellText(column, r.index, 1, fields, r.rec, txt, row);
-      return std::string(row.view());
+      maker.MakeRow(r.raw, r.index, 1, row);
+      // The row in mode 3 is one blank and the cell.
+      return std::string(row.view().substr(1));
     };
     if (cell(35).empty()) continue;  // no tau in the table: no signature either
     ASSERT_LT(next, signatures.size());
