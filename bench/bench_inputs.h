@@ -106,7 +106,7 @@ inline Settings ExampleSettings() {
   ScreenBuffer screen;
   Console console{screen};
   FileNames names;
-  names.configName = FileName("DRAVOLIN.CON");
+  names.configName = RunFileName("DRAVOLIN.CON");
   Settings settings;
   std::ostringstream diagnostics;
   bool failed = false;

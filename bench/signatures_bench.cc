@@ -116,7 +116,7 @@ void RankingOfTheLargestLibrary(benchmark::State& state) {
   ScreenBuffer screen;
   Console console(screen);
   FileNames names;
-  names.configName = FileName("DRAVOLIN.CON");
+  names.configName = RunFileName("DRAVOLIN.CON");
   Settings settings;
   std::ostringstream said;
   bool failed = false;

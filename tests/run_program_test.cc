@@ -55,6 +55,56 @@ TEST(RunProgram, NamesAreDosNames) {
   EXPECT_FALSE(FileExists(directory.Path(" Out.Txt")));
 }
 
+// Each argument is one parameter, a path as the shell passed it, and what
+// each command line opens and writes.
+TEST(RunProgram, EachArgumentIsOneWholeParameter) {
+  const std::string longDirectory(80, 'd');
+  struct Case {
+    std::vector<std::string> arguments;  // "@" stands for the run's directory
+    std::string written;                 // where the table lands; empty: nowhere
+    std::string message;
+  } cases[] = {
+      {{"./NONAMES.CON", "SMALL.DBF", "OUT.TXT"}, "OUT.TXT", ""},
+      {{"@/NONAMES.CON", "@/SMALL.DBF", "@/OUT.TXT"}, "OUT.TXT", ""},
+      {{"sub/../NONAMES.CON", "sub/../SMALL.DBF", "sub/OUT.TXT"}, "sub/OUT.TXT", ""},
+      {{"dir with space/NONAMES.CON", "dir with space/SMALL.DBF", "dir with space/OUT, 1;2.TXT"},
+       "dir with space/OUT, 1;2.TXT", ""},
+      {{"@/" + longDirectory + "/NONAMES.CON", "SMALL.DBF", "@/" + longDirectory + "/OUT.TXT"},
+       longDirectory + "/OUT.TXT", ""},
+      // DOS names still: "\\" stands for "/", another case is found.
+      {{"sub\\..\\nonames.con", "small.dbf", "sub\\OUT.TXT"}, "sub/OUT.TXT", ""},
+      // A one-letter name is a name.
+      {{"N", "SMALL.DBF", "OUT.TXT"}, "",
+       "dravolin: cannot open configuration file 'N': file not found\n"},
+      {{"NONAMES.CON", "SMALL.DBF", "OUT.TXT", "MORE"}, "",
+       "dravolin: too many parameters: 'MORE' after the output file; the command line takes a "
+       "configuration, a library and an output file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    RunDirectory directory;
+    const std::string full = std::filesystem::absolute(directory.path()).string();
+    for (std::string sub : {"sub", "dir with space", longDirectory.c_str()}) {
+      std::filesystem::create_directory(directory.Path(sub));
+      directory.ConfigurationNaming("", "", sub + "/NONAMES.CON");
+      std::filesystem::copy_file(directory.Path("SMALL.DBF"), directory.Path(sub + "/SMALL.DBF"));
+    }
+    directory.ConfigurationNaming("", "", "NONAMES.CON");
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+      if (argument.rfind("@", 0) == 0) argument.replace(0, 1, full);
+    }
+    ProgramResult result = RunProgram(DRAVOLIN_PROGRAM, arguments, directory.path());
+    EXPECT_EQ(result.standardError, c.message);
+    EXPECT_EQ(result.status, c.message.empty() ? 0 : 1);
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadFile(directory.Path(c.written)), ReadFile(kData + "/expected/OUT1.TXT"));
+    } else {
+      EXPECT_FALSE(FileExists(directory.Path("OUT.TXT")));
+    }
+  }
+}
+
 TEST(RunProgram, OutputThatIsAnInputOfTheRunIsRefused) {
   struct Case {
     std::string output;
@@ -103,10 +153,10 @@ TEST(RunProgram, NamesThatDoNotFitCreateNothing) {
     std::string library, output;  // lines 4 and 5 of the configuration
     std::string message;
   } cases[] = {
-      // The end of the command line at 80 characters would cut the name.
-      {{"RUN.CON", "SMALL.DBF", std::string(70, 'O') + "_SUFFIX.TXT"}, "", "",
+      // Longer than a path may be.
+      {{"RUN.CON", "SMALL.DBF", std::string(4096, 'O')}, "", "",
        "dravolin: output file name '" + std::string(30, 'O') +
-           "\u2026' does not fit in the 80 characters of the command line\n"},
+           "\u2026' is longer than 4095 characters\n"},
       // Cut to the 78 characters of a name, the output would be the library.
       {{"RUN.CON"}, library78, library78 + ".TEX",
        "dravolin: output file name '" + std::string(30, 'L') +

@@ -24,8 +24,15 @@ HANDLE CaptureFile(const std::string& path) {
 void* StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& directory, unsigned long creationFlags,
                    const std::string& outPath, const std::string& errPath) {
-  std::string commandLine = QuoteArgument(program);
-  for (const std::string& argument : arguments) commandLine += " " + QuoteArgument(argument);
+  std::string tail;
+  for (const std::string& argument : arguments) tail += " " + QuoteArgument(argument);
+  return StartTyped(program, tail, directory, creationFlags, outPath, errPath);
+}
+
+void* StartTyped(const std::string& program, const std::string& tail,
+                 const std::string& directory, unsigned long creationFlags,
+                 const std::string& outPath, const std::string& errPath) {
+  std::string commandLine = QuoteArgument(program) + tail;
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -59,12 +66,19 @@ int WaitForProgram(void* process) {
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& directory) {
+  std::string tail;
+  for (const std::string& argument : arguments) tail += " " + QuoteArgument(argument);
+  return RunTyped(program, tail, directory);
+}
+
+ProgramResult RunTyped(const std::string& program, const std::string& tail,
+                       const std::string& directory) {
   TemporaryDirectory capture;
   std::string outPath = capture.Path("stdout");
   std::string errPath = capture.Path("stderr");
   ProgramResult result;
   // No console: the program must draw nothing and still run.
-  void* process = StartProgram(program, arguments, directory, CREATE_NO_WINDOW, outPath, errPath);
+  void* process = StartTyped(program, tail, directory, CREATE_NO_WINDOW, outPath, errPath);
   if (process == nullptr) return result;
   result.status = WaitForProgram(process);
   result.standardOutput = ReadFile(outPath);

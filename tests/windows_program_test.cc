@@ -56,6 +56,52 @@ TEST(WindowsProgram, NamesMeanWhatTheyMeantOnDos) {
   }
 }
 
+// The command line as typed, split as DOS split it, with double quotes
+// grouping: what each opens and writes.
+TEST(WindowsProgram, TypedCommandLinesSplitAsOnDosWithQuotesGrouping) {
+  struct Case {
+    std::string tail;     // "@" stands for the run's directory as a DOS path
+    std::string written;  // where the table lands; empty: nowhere
+    std::string message;
+  } cases[] = {
+      {" NONAMES.CON SMALL.DBF OUT.TXT", "OUT.TXT", ""},
+      {" NONAMES.CON,SMALL.DBF;OUT.TXT", "OUT.TXT", ""},
+      {" \"@\\My data\\NONAMES.CON\" \"@\\My data\\SMALL.DBF\" \"@\\My data\\OUT 1.TXT\"",
+       "My data/OUT 1.TXT", ""},
+      {" \"My data\"\\NONAMES.CON SMALL.DBF \"My data\\OUT.TXT\"", "My data/OUT.TXT", ""},
+      // The third parameter is the rest of the line.
+      {" NONAMES.CON SMALL.DBF OUT.TXT MORE", "OUT.TXT MORE", ""},
+      // A one-letter first parameter still means DRAVOLIN.CON.
+      {" N SMALL.DBF OUT.TXT", "",
+       "dravolin: cannot open configuration file 'DRAVOLIN.CON': file not found\r\n"},
+      {" NONAMES.CON SMALL.DBF " + std::string(260, 'O'), "",
+       "dravolin: output file name '" + std::string(30, 'O') +
+           "\u2026' is longer than 259 characters\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    RunDirectory directory;
+    std::string full = std::filesystem::absolute(directory.path()).string();
+    for (char& ch : full) {
+      if (ch == '/') ch = '\\';
+    }
+    std::filesystem::create_directory(directory.Path("My data"));
+    directory.ConfigurationNaming("", "", "NONAMES.CON");
+    directory.ConfigurationNaming("", "", "My data/NONAMES.CON");
+    std::filesystem::copy_file(directory.Path("SMALL.DBF"), directory.Path("My data/SMALL.DBF"));
+    std::string tail = c.tail;
+    for (std::size_t at = tail.find('@'); at != std::string::npos; at = tail.find('@')) {
+      tail.replace(at, 1, full);
+    }
+    ProgramResult result = RunTyped(DRAVOLIN_PROGRAM, tail, directory.path());
+    EXPECT_EQ(result.standardError, c.message);
+    EXPECT_EQ(result.status, c.message.empty() ? 0 : 1);
+    if (!c.written.empty()) {
+      EXPECT_TRUE(ReadFile(directory.Path(c.written)) == ReadFile(kData + "/expected/OUT1.TXT"));
+    }
+  }
+}
+
 TEST(WindowsProgram, MissingConfigurationStopsWithItsMessage) {
   RunDirectory directory;
   ProgramResult result = RunProgram(DRAVOLIN_PROGRAM, {"NOCONFIG.CON"}, directory.path());

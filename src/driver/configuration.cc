@@ -42,12 +42,12 @@ bool ReadWhole(FileAccess& files, const FileRecord& f, std::string_view what,
 // Lines 4 and 5: a name of two characters or more replaces the one given
 // on the command line; a shorter text (a blank line, a lone letter, only a
 // comment) leaves that one in force.
-void ReadNameLine(FileAccess& files, FileRecord& f, std::string_view what, FileName& name,
+void ReadNameLine(FileAccess& files, FileRecord& f, std::string_view what, RunFileName& name,
                   std::string& unfit) {
   Text<110> text;
   ReadCommentFreeLine(files, f, text);
   if (text.length() < 2) return;
-  name = FileName(text.view());
+  name = RunFileName(FileName(text.view()).view());
   unfit = NameTooLong(what, text.view(), FileName::capacity());
 }
 
@@ -58,7 +58,7 @@ bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, 
   files.SkipLines(f, 2);
   Text<110> layoutName;
   ReadCommentFreeLine(files, f, layoutName);
-  names.layoutName = FileName(layoutName.view());
+  names.layoutName = RunFileName(FileName(layoutName.view()).view());
   names.layoutNameUnfit = NameTooLong("layout file", layoutName.view(), FileName::capacity());
   ReadNameLine(files, f, "library file", names.libraryName, names.libraryNameUnfit);
   ReadNameLine(files, f, "output file", names.outputName, names.outputNameUnfit);
@@ -127,7 +127,7 @@ bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, 
   }
 
   console.WriteString("Library file name : ");
-  console.WriteString(names.libraryName.view());
+  console.WriteString(OnScreen(names.libraryName.view()));
   console.WriteLn();
   return true;
 }

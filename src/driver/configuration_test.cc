@@ -120,9 +120,9 @@ class SecondCloseFails final : public ForwardingDos {
 class ConfigurationTest : public ::testing::Test {
  protected:
   ConfigurationTest() {
-    names.configName = FileName("C.CON");
-    names.libraryName = FileName("CMD.DBF");
-    names.outputName = FileName("CMD.TEX");
+    names.configName = RunFileName("C.CON");
+    names.libraryName = RunFileName("CMD.DBF");
+    names.outputName = RunFileName("CMD.TEX");
   }
 
   void Run(const Lines& configuration, const Lines& layout) {
@@ -268,8 +268,8 @@ TEST_F(ConfigurationTest, NameLinesReplaceTheCommandLineFromTwoCharacters) {
   for (const Case& c : cases) {
     Lines lines = BaseConfiguration();
     lines[c.line - 1] = c.text;
-    names.libraryName = FileName("CMD.DBF");
-    names.outputName = FileName("CMD.TEX");
+    names.libraryName = RunFileName("CMD.DBF");
+    names.outputName = RunFileName("CMD.TEX");
     Run(lines);
     EXPECT_EQ(names.libraryName, c.libraryName) << "line " << c.line << ": '" << c.text << "'";
     EXPECT_EQ(names.outputName, c.outputName) << "line " << c.line << ": '" << c.text << "'";
@@ -451,7 +451,7 @@ TEST(ConfigurationCloseTest, LayoutFileThatCannotBeClosed) {
   ScreenBuffer screen;
   Console console(screen);
   FileNames names;
-  names.configName = FileName("C.CON");
+  names.configName = RunFileName("C.CON");
   Settings settings;
   std::ostringstream diagnostics;
   bool failed = false;
@@ -479,7 +479,7 @@ TEST_F(ConfigurationTest, ConfigurationFileAloneNeedsNoLayout) {
   EXPECT_EQ(ConsoleLine(), "Library file name : LIB.DBF");
 
   failed = false;
-  names.configName = FileName("NONE.CON");
+  names.configName = RunFileName("NONE.CON");
   ReadConfigurationFile(files, console, names, settings, diagnostics, failed);
   EXPECT_TRUE(failed);
   EXPECT_FALSE(files.StripComments);
@@ -566,7 +566,7 @@ class ExampleFilesTest : public ::testing::Test {
 
   void Read(const char* configName) {
     names = FileNames{};
-    names.configName = FileName(configName);
+    names.configName = RunFileName(configName);
     settings = Settings{};
     failed = false;
     ReadConfiguration(files, console, names, settings, diagnostics, failed);

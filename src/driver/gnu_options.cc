@@ -1,8 +1,7 @@
 // --help and --version.
 #include "driver/gnu_options.h"
 
-#include <array>
-#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "driver/help_text.h"
@@ -12,10 +11,7 @@
 namespace dravolin {
 
 bool AnswerGnuOption(const CommandTail& tail, std::ostream& out) {
-  std::array<ParameterSlot, 3> parameters{};
-  std::uint16_t count = 0;
-  GetParameters(tail, true, count, parameters);
-  std::string_view first = parameters[0].view();
+  const std::string first = ReadCommandParameters(tail).names[0];
   if (first == "--help") {
     out << "Usage: dravolin [CONFIG [LIBRARY [OUTPUT]]]\n"
            "       dravolin ?          the help text on the screen\n"

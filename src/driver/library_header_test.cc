@@ -28,7 +28,7 @@ struct OpenLibraryTest : ::testing::Test {
   bool failed = true;
   std::uint16_t recordCount = 77;
 
-  OpenLibraryTest() { names.libraryName = FileName("OLD.DBF"); }
+  OpenLibraryTest() { names.libraryName = RunFileName("OLD.DBF"); }
 
   void Open() {
     OpenLibrary(files, names, settings, libraryFile, diagnostics, failed, recordCount);

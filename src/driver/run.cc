@@ -1,7 +1,7 @@
 // The run sequence.
 #include "driver/run.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,22 +31,20 @@ namespace {
 
 constexpr std::string_view kDefaultConfigName = "DRAVOLIN.CON";
 
-// The refusal of a name taken from a slot of the command line: the end of
-// the line cut it, or it is longer than a name holds; empty when it fits.
-std::string SlotRefusal(std::string_view what, std::string_view slot, std::string_view whole) {
-  slot = SlotName(slot);
-  whole = SlotName(whole);
-  if (!whole.empty() && whole != slot) {
-    return std::string(what) + " name " + Quoted(whole, kQuotedName) + " does not fit in the " +
-           std::to_string(kTailCapacity) + " characters of the command line";
-  }
-  return NameTooLong(what, slot, FileName::capacity());
+// The refusal of the arguments after the third, naming the first of them.
+std::string SurplusRefusal(const std::vector<std::string>& surplus) {
+  std::string line = "too many parameters: " + Quoted(surplus.front(), kQuotedName);
+  if (surplus.size() > 1) line += " and " + std::to_string(surplus.size() - 1) + " more";
+  line += " after the output file; the command line takes a configuration, a library and an "
+          "output file";
+  return line;
 }
 
 // What the parameter step led to.
 enum class Parameters {
   kNamesTaken,  // the configuration name is set; the run goes on
   kHelpShown,   // the help text is on the screen; nothing else is done
+  kRefused,     // the command line holds more than the run takes; said why
 };
 
 class Run {
@@ -102,31 +100,36 @@ Parameters Run::ReadParameters() {
   console_.WriteString(kBanner);
   console_.WriteLn();
 
-  std::array<ParameterSlot, 3> parameters{};
-  std::uint16_t count = 0;
-  GetParameters(machine_.commandTail, true, count, parameters);
-
-  if (parameters[0] == "?") {
+  const CommandParameters parameters = ReadCommandParameters(machine_.commandTail);
+  if (parameters.help) {
     for (std::string_view line : kHelpLines) {
       console_.WriteString(line);
       console_.WriteLn();
     }
     return Parameters::kHelpShown;
   }
-
-  std::vector<std::string> cut = SlotsCutByTail(machine_.commandTail, true, parameters);
-  StrAssign(parameters[0], names_.configName);
-  if (names_.configName.length() < 2) {
-    StrAssign(kDefaultConfigName, names_.configName);
-  } else {
-    names_.configNameUnfit = SlotRefusal("configuration file", parameters[0], cut[0]);
+  if (!parameters.surplus.empty()) {
+    Say(machine_.diagnostics, SurplusRefusal(parameters.surplus));
+    return Parameters::kRefused;
   }
-  StrAssign(parameters[1], names_.libraryName);
-  names_.libraryNameUnfit = SlotRefusal("library file", parameters[1], cut[1]);
-  StrAssign(SlotName(parameters[2]), names_.outputName);
-  names_.outputNameUnfit = SlotRefusal("output file", parameters[2], cut[2]);
+
+  // A name longer than the system takes is refused where it would be used,
+  // whole in its message; the screen shows what fits.
+  const std::size_t limit = std::min(machine_.commandTail.NameLimit(), RunFileName::capacity());
+  auto take = [limit](std::string_view what, std::string_view name, RunFileName& kept,
+                      std::string& unfit) {
+    kept = RunFileName(name);
+    unfit = NameTooLong(what, name, limit);
+  };
+  if (parameters.configGiven) {
+    take("configuration file", parameters.names[0], names_.configName, names_.configNameUnfit);
+  } else {
+    names_.configName = RunFileName(kDefaultConfigName);
+  }
+  take("library file", parameters.names[1], names_.libraryName, names_.libraryNameUnfit);
+  take("output file", parameters.names[2], names_.outputName, names_.outputNameUnfit);
   console_.WriteString("Config  file name : ");
-  console_.WriteString(names_.configName);
+  console_.WriteString(OnScreen(names_.configName.view()));
   console_.WriteLn();
   return Parameters::kNamesTaken;
 }
@@ -159,10 +162,15 @@ void Run::CreateOutput(bool& failed) {
 }
 
 int Run::RunConversion() {
-  if (ReadParameters() == Parameters::kHelpShown) {
+  const Parameters parameters = ReadParameters();
+  if (parameters == Parameters::kHelpShown) {
     // The help text: a complete run of its own.
     console_.ShowCursor();
     return kCompleteRun;
+  }
+  if (parameters == Parameters::kRefused) {
+    console_.ShowCursor();
+    return kFailedRun;
   }
 
   bool failed = false;
@@ -181,7 +189,7 @@ int Run::RunConversion() {
   CloseFiles();
 
   console_.WriteString("Output  file name : ");
-  console_.WriteString(names_.outputName);
+  console_.WriteString(OnScreen(names_.outputName.view()));
   console_.WriteLn();
   console_.ShowCursor();
   return status_;

@@ -28,6 +28,7 @@ struct RunFixture {
   };
 
   explicit RunFixture(std::string tail = "") : fake(std::move(tail)) {}
+  explicit RunFixture(std::vector<std::string> arguments) : fake(std::move(arguments)) {}
 
   void Columns(const std::vector<int>& columns) {
     config[75] = std::to_string(columns.size());
@@ -157,6 +158,73 @@ TEST(Run, TheThirdParameterIsANameWithoutTheSeparatorsInFrontOfIt) {
   }
 }
 
+// The names a run opened and created, in order, as one text.
+std::string FilesTouched(const MemoryDos& dos) {
+  std::string touched;
+  for (const std::string& call : dos.log) {
+    if (call.rfind("open ", 0) == 0) touched += "<" + call.substr(5, call.rfind(' ') - 5) + "> ";
+    if (call.rfind("create ", 0) == 0) touched += ">" + call.substr(7) + "< ";
+  }
+  return touched;
+}
+
+TEST(Run, ArgumentListOpensEachArgumentWhole) {
+  const std::string long4095 = std::string(4091, 'c') + ".CON";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string touched;  // <opened> >created<
+    int status;
+    std::string message;
+  } cases[] = {
+      {{}, "<DRAVOLIN.CON> <T.LAY> <LIB.DBF> >OUT.TEX< ", 0, ""},
+      {{""}, "<DRAVOLIN.CON> <T.LAY> <LIB.DBF> >OUT.TEX< ", 0, ""},
+      // A path is one parameter, "/" and all; no name is replaced by the default.
+      {{"./B.CON"}, "<./B.CON> <T.LAY> <LIB.DBF> >OUT.TEX< ", 0, ""},
+      {{"/data/B.CON"}, "</data/B.CON> ", 1,
+       "cannot open configuration file '/data/B.CON': file not found"},
+      {{"../err/B.CON", "MY.DBF"}, "<../err/B.CON> <T.LAY> <LIB.DBF> >OUT.TEX< ", 0, ""},
+      {{"."}, "<.> ", 1, "cannot open configuration file '.': file not found"},
+      {{"dir with space/B.CON", "x"}, "<dir with space/B.CON> <T.LAY> <LIB.DBF> >OUT.TEX< ", 0,
+       ""},
+      // Names the configuration leaves to the command line.
+      {{"N.CON", "a,b;c.DBF", "/home/u/OUT 1.TEX"},
+       "<N.CON> <T.LAY> <a,b;c.DBF> >/home/u/OUT 1.TEX< ", 0, ""},
+      // As long as the system takes, and no longer.
+      {{long4095}, "<" + long4095 + "> <T.LAY> <LIB.DBF> >OUT.TEX< ", 0, ""},
+      {{long4095 + "x"}, "", 1,
+       "configuration file name '" + std::string(30, 'c') + "\u2026' is longer than 4095 characters"},
+      // A fourth argument stops the run before any file is opened.
+      {{"A.CON", "B.DBF", "C.TEX", "D"}, "", 1,
+       "too many parameters: 'D' after the output file; the command line takes a configuration, "
+       "a library and an output file"},
+      {{"A.CON", "B.DBF", "C.TEX", "D E", "F", "G"}, "", 1,
+       "too many parameters: 'D E' and 2 more after the output file; the command line takes a "
+       "configuration, a library and an output file"},
+      // The help text either way; opens nothing.
+      {{"?"}, "", 0, ""},
+      {{"/?"}, "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
+    RunFixture run(c.arguments);
+    run.WriteFiles(NumberedRecords(1));
+    for (const std::string name : {"./B.CON", "../err/B.CON", "dir with space/B.CON", "N.CON",
+                                   "a,b;c.DBF"}) {
+      run.fake.dos.files[name] = run.fake.dos.files[name.ends_with(".DBF") ? "LIB.DBF"
+                                                                           : "DRAVOLIN.CON"];
+    }
+    run.fake.dos.files[long4095] = run.fake.dos.files["DRAVOLIN.CON"];
+    std::map<int, std::string> noNames = run.config;
+    noNames[4] = "";
+    noNames[5] = "";
+    run.fake.dos.files["N.CON"] = PositionalFile(noNames, 76);
+    run.fake.dos.log.clear();
+    EXPECT_EQ(RunConversion(run.fake.machine), c.status);
+    EXPECT_EQ(FilesTouched(run.fake.dos), c.touched);
+    EXPECT_EQ(run.fake.diagnostics.str(), c.message.empty() ? "" : "dravolin: " + c.message + "\n");
+  }
+}
+
 TEST(Run, NamesThatDoNotFitStopTheRunWhereTheyWouldBeUsed) {
   const std::string o70(70, 'O');
   const std::string l78(78, 'L');
@@ -167,8 +235,6 @@ TEST(Run, NamesThatDoNotFitStopTheRunWhereTheyWouldBeUsed) {
     int rows;                          // screen rows written
     std::string message;               // empty: the run completes
   } cases[] = {
-      {"configuration name of 79 characters", " " + std::string(79, 'C'), {}, 2,
-       "configuration file name '" + std::string(30, 'C') + "\u2026' is longer than 78 characters"},
       {"layout name of 79 characters", "", {{3, std::string(79, 'T') + "  * layout"}}, 3,
        "layout file name '" + std::string(30, 'T') + "\u2026' is longer than 78 characters"},
       {"library name of 79 characters", "", {{4, l78 + "L"}}, 3,
@@ -176,18 +242,18 @@ TEST(Run, NamesThatDoNotFitStopTheRunWhereTheyWouldBeUsed) {
       {"output name of 81 characters", "", {{5, o70 + "_SUFFIX.TXT"}}, 3,
        "output file name '" + std::string(30, 'O') + "\u2026' is longer than 78 characters"},
       {"library name of 78 characters", "", {{4, l78 + "   * library"}}, 4, ""},
-      // The command line holds 80 characters; the rest of a longer one is cut.
-      {"output name past the end of the command line",
-       " DRAVOLIN.CON LIB.DBF " + o70 + "_SUFFIX.TXT", {{4, ""}, {5, ""}}, 3,
-       "output file name '" + o70.substr(0, 30) +
-           "\u2026' does not fit in the 80 characters of the command line"},
-      {"library name cut by the end of the command line",
-       " DRAVOLIN.CON " + o70 + " LIB.DBF", {{4, ""}, {5, "OUT.TEX"}}, 3,
-       "library file name '" + o70.substr(0, 30) +
-           "\u2026' does not fit in the 80 characters of the command line"},
-      {"output name lost behind the end of the command line",
-       " DRAVOLIN.CON LIB.DBF" + std::string(60, ',') + "OUT.TEX", {{4, ""}, {5, ""}}, 3,
-       "output file name 'OUT.TEX' does not fit in the 80 characters of the command line"},
+      // A command-line name may be as long as the system takes: 259
+      // characters on a typed line.
+      {"configuration name of 260 characters", " " + std::string(260, 'C'), {}, 2,
+       "configuration file name '" + std::string(30, 'C') + "\u2026' is longer than 259 characters"},
+      {"output name of 260 characters", " DRAVOLIN.CON LIB.DBF " + std::string(260, 'O'),
+       {{4, ""}, {5, ""}}, 3,
+       "output file name '" + std::string(30, 'O') + "\u2026' is longer than 259 characters"},
+      {"output name of 259 characters", " DRAVOLIN.CON LIB.DBF " + std::string(259, 'O'),
+       {{4, ""}, {5, ""}}, 4, ""},
+      {"library name of 200 characters", " DRAVOLIN.CON " + std::string(200, 'L'),
+       {{4, ""}, {5, "OUT.TEX"}}, 3,
+       "cannot open library file '" + std::string(200, 'L') + "': file not found"},
       {"a long command line whose names the configuration replaces",
        " DRAVOLIN.CON LIB.DBF " + o70 + "_SUFFIX.TXT", {}, 4, ""},
   };

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "platform/command_tail.h"
 #include "support/text.h"
 
 namespace dravolin {
@@ -18,11 +20,23 @@ inline constexpr std::uint16_t kMaxConfiguredLines = 10;
 using ColumnTitle = Text<20>;
 using LayoutLine = Text<80>;
 
+// A name of one of the run's files: as long as a command-line name may be.
+// A name read from a configuration line holds at most the 78 characters of
+// a FileName and is refused beyond.
+using RunFileName = Text<kArgumentNameLimit + 1>;
+
+// What of a name the screen shows after its 20-character label: a name that
+// fits a FileName as it stands (the last screen column takes whatever runs
+// past it), a longer one as much of it as fits the line.
+inline std::string_view OnScreen(std::string_view name) {
+  return name.size() <= FileName::capacity() ? name : name.substr(0, 60);
+}
+
 struct FileNames {
-  FileName configName;
-  FileName libraryName;
-  FileName outputName;
-  FileName layoutName;
+  RunFileName configName;
+  RunFileName libraryName;
+  RunFileName outputName;
+  RunFileName layoutName;
 
   // For a name that did not fit where it was kept, and so is cut, the
   // refusal that stops the run at the step that would use it; empty for a

@@ -1,19 +1,15 @@
-// The command tail rebuilt from the program's arguments.
+// The argument list after the program name.
 #include "platform/command_tail.h"
 
 #include <string>
+#include <vector>
 
 namespace dravolin {
 
-std::string TailFromArguments(int argc, const char* const* argv) {
-  // Whole: the command line takes its 80 characters from it and can tell
-  // what a longer one would cut.
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
+std::vector<std::string> ArgumentsAfterProgram(int argc, const char* const* argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
 }
 
 }  // namespace dravolin

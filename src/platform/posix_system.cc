@@ -2,6 +2,7 @@
 // processes.
 #include "platform/system.h"
 
+#include <climits>
 #include <iostream>
 
 #include "platform/command_tail.h"
@@ -17,7 +18,8 @@ namespace dravolin {
 std::unique_ptr<Dos> MakeSystemDos() { return std::make_unique<PosixDos>(); }
 
 std::unique_ptr<CommandTail> MakeSystemCommandTail(int argc, char** argv) {
-  return std::make_unique<FixedCommandTail>(TailFromArguments(argc, argv));
+  // Each argument is one parameter, as the shell split and unquoted it.
+  return std::make_unique<FixedCommandTail>(ArgumentsAfterProgram(argc, argv), PATH_MAX - 1);
 }
 
 struct SystemMachine::Services {

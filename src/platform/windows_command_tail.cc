@@ -12,8 +12,6 @@ std::string TailOfCommandLine(std::string_view commandLine) {
     end = commandLine.find_first_of(" \t");
     if (end == std::string_view::npos) end = commandLine.size();
   }
-  // Whole: the command line takes its 80 characters from it and can tell
-  // what a longer one would cut.
   return std::string(commandLine.substr(end));
 }
 

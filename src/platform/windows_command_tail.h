@@ -7,10 +7,8 @@
 namespace dravolin {
 
 // The text after the program name of a Windows command line, exactly as
-// typed and whole (the command line keeps the 80 characters DOS handed
-// over and refuses a name that the cut would change): the program name ends
-// at its closing quote when it starts with one, else at the first blank or
-// tab.
+// typed and whole: the program name ends at its closing quote when it
+// starts with one, else at the first blank or tab.
 std::string TailOfCommandLine(std::string_view commandLine);
 
 }  // namespace dravolin

@@ -23,8 +23,7 @@ TEST(WindowsCommandTailTest, TextAfterTheProgramNameAsTyped) {
       {"\"C:\\Dravolin\\dravolin.exe\"RUN.CON", "RUN.CON"},
       {"\"C:\\unclosed name RUN.CON", ""},
       {"C:\\DRAVOLIN\\DRAVOLIN.EXE ?", " ?"},
-      // Whole, however long: the command line decides what its 80
-      // characters can hold.
+      // Whole, however long: a name may be as long as Windows takes.
       {"dravolin " + std::string(90, 'x'), " " + std::string(90, 'x')},
   };
   for (const Case& c : cases) {

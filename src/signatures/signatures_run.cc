@@ -142,9 +142,9 @@ bool SignaturesRun::ReadPoints() {
 }
 
 bool SignaturesRun::ReadLibrary() {
-  names_.configName = FileName(options_.configName);
-  names_.libraryName = FileName(kDefaultLibraryName);
-  names_.outputName = FileName(kDefaultOutputName);
+  names_.configName = RunFileName(options_.configName);
+  names_.libraryName = RunFileName(kDefaultLibraryName);
+  names_.outputName = RunFileName(kDefaultOutputName);
   std::ostringstream said;
   bool failed = false;
   ReadConfigurationFile(files_, console_, names_, settings_, said, failed);
@@ -152,8 +152,8 @@ bool SignaturesRun::ReadLibrary() {
     Relay(said.str());
     return false;
   }
-  if (!options_.libraryName.empty()) names_.libraryName = FileName(options_.libraryName);
-  if (!options_.outputName.empty()) names_.outputName = FileName(options_.outputName);
+  if (!options_.libraryName.empty()) names_.libraryName = RunFileName(options_.libraryName);
+  if (!options_.outputName.empty()) names_.outputName = RunFileName(options_.outputName);
   window_ = options_.window.value_or(settings_.tmaxTimeConstant);
   // Refused before any work, as the table refuses it.
   if (!options_.check && OutputIsAnInput()) return false;

@@ -1,37 +1,42 @@
-// The command line split into parameter slots of 80 characters.
+// The command line as the run's three parameters: configuration, library
+// and output file.
 #pragma once
 
-#include <cstdint>
-#include <span>
+#include <array>
+#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/command_tail.h"
-#include "support/text.h"
 
 namespace dravolin {
 
-using ParameterSlot = Text<80>;
+struct CommandParameters {
+  // The configuration, library and output names, whole; empty when not given.
+  std::array<std::string, 3> names;
+  // The arguments after the third; a typed line has none, its third
+  // parameter being the whole rest of the line.
+  std::vector<std::string> surplus;
+  // The first parameter asks for the help text on the screen: "?" (a typed
+  // "/?" splits into "?"), or the argument "/?".
+  bool help = false;
+  // The first parameter names a configuration file. On a typed line a
+  // name of fewer than two characters counts as missing, as it always did;
+  // in an argument list only an absent or empty one does.
+  bool configGiven = false;
+};
 
-// DOS keeps at most this much of what was typed after the program name.
-inline constexpr std::size_t kTailCapacity = 80;
-
-// The tail, at most 80 characters, leading controls and blanks replaced by
-// one blank, trailing ones removed.
-void GetCommandLine(const CommandTail& tail, std::span<char> text);
-// The last slot takes the whole rest of the line, separators in front included.
-void GetParameters(const CommandTail& tail, bool keepSeparator, std::uint16_t& count,
-                   std::span<ParameterSlot> slots);
-// A slot taken as a file name: without the separators in front of it, which
-// the last slot keeps from the line.
-std::string_view SlotName(std::string_view slot);
-
-// What the cut of the command tail at kTailCapacity characters took from
-// each slot: for a slot that would hold something else had the whole tail
-// been taken, that whole text; empty for every other slot, and for all of
-// them when the tail fits.
-std::vector<std::string> SlotsCutByTail(const CommandTail& tail, bool keepSeparator,
-                                        std::span<const ParameterSlot> slots);
+// The parameters of the command line.
+//
+// An argument list gives each of its first three arguments whole, exactly
+// as passed: blanks, "/", "," and ";" inside one are part of the name.
+//
+// A typed line is split as DOS split it: at blanks, "/", "," and ";", the
+// first word the configuration, the second the library, and the rest of the
+// line, without the separators in front of it, the output. A stretch in
+// double quotes belongs to its word, separators and all, and the quotes
+// themselves are dropped (no DOS name holds one). White space and control
+// codes at both ends of the line do not count.
+CommandParameters ReadCommandParameters(const CommandTail& tail);
 
 }  // namespace dravolin

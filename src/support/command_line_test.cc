@@ -1,106 +1,100 @@
-// Tests of the command line: the tidied tail and its parameter slots.
+// Tests of the command line: the argument list and the typed line as the
+// run's three parameters.
 #include "support/command_line.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
+#include <vector>
 
 namespace dravolin {
 namespace {
 
-TEST(CommandLineTest, GetCommandLineTidiesTheTail) {
-  const std::string eighty(80, 'x');
-  struct Case {
-    std::string tail;
-    std::string line;
-  } cases[] = {
-      {"", ""},
-      {"   ", ""},
-      {" \t\x01 ", ""},
-      {"a", "a"},
-      {" a", " a"},
-      // All leading white space becomes one blank; trailing white space goes.
-      {" \t  a  b \t\r", " a  b"},
-      {"\x01\x1f"
-       "a",
-       " a"},
-      // Codes above 127 are not white space.
-      {" \x84\xff ", " \x84\xff"},
-      // Only the first 80 characters of the tail count.
-      {eighty + "yz", eighty},
-      {" " + std::string(78, 'x') + " yz", " " + std::string(78, 'x')},
-  };
-  for (const Case& c : cases) {
-    Text<80> line("junk");
-    GetCommandLine(FixedCommandTail(c.tail), line);
-    EXPECT_EQ(std::string(line.view()), c.line) << "tail \"" << c.tail << "\"";
-  }
-  // A shorter receiving array cuts the line.
-  Text<4> shortLine;
-  GetCommandLine(FixedCommandTail(" abcdef"), shortLine);
-  EXPECT_EQ(std::string(shortLine.view()), " abc");
+// The parameters as one compact text: names in brackets, then the marks.
+std::string Shown(const CommandParameters& p) {
+  std::string text = "[" + p.names[0] + "][" + p.names[1] + "][" + p.names[2] + "]";
+  for (const std::string& extra : p.surplus) text += " +[" + extra + "]";
+  if (p.help) text += " help";
+  if (!p.configGiven) text += " default";
+  return text;
 }
 
-TEST(CommandLineTest, GetParametersFillsThreeSlots) {
+TEST(CommandLineTest, ArgumentListGivesEachArgumentWhole) {
   struct Case {
-    std::string tail;
-    std::uint16_t count;
-    std::string slot0, slot1, slot2;
+    std::vector<std::string> arguments;
+    std::string parameters;
   } cases[] = {
-      {"", 0, "", "", ""},
-      {"  ", 0, "", "", ""},
-      {" ?", 1, "?", "", ""},
-      {" /?", 1, "?", "", ""},
-      {" a.con", 1, "a.con", "", ""},
-      {" a.con   lib.dbf  ", 2, "a.con", "lib.dbf", ""},
-      {" a b c", 3, "a", "b", " c"},
-      {" a b c d", 3, "a", "b", " c d"},
-      {" a  b   c    d", 3, "a", "b", "   c    d"},
-      // "/", "," and ";" separate like blanks, but the last slot keeps them.
-      {" a/b/c", 3, "a", "b", "/c"},
-      {" a,b;c,d", 3, "a", "b", ";c,d"},
-      {" ;a, b", 2, "a", "b", ""},
-      // A tab belongs to a word.
-      {" a\tb c", 2, "a\tb", "c", ""},
-      // Only separators: no word at all.
-      {" / , ;", 0, "", "", ""},
-      {"///", 0, "", "", ""},
-      // A run of separators after two words still fills the last slot.
-      {" a b ,", 3, "a", "b", " ,"},
+      {{}, "[][][] default"},
+      {{""}, "[][][] default"},
+      // One character is a name like any other.
+      {{"B"}, "[B][][]"},
+      {{"."}, "[.][][]"},
+      // Paths as the shell passes them: "/" is a directory, blanks, commas
+      // and semicolons are part of the name.
+      {{"./B.CON"}, "[./B.CON][][]"},
+      {{"/data/B.CON"}, "[/data/B.CON][][]"},
+      {{"../err/B.CON", "MY.DBF"}, "[../err/B.CON][MY.DBF][]"},
+      {{"B.CON", "MY.DBF", "/home/u/OUT.TEX"}, "[B.CON][MY.DBF][/home/u/OUT.TEX]"},
+      {{"dir with space/B.CON"}, "[dir with space/B.CON][][]"},
+      {{"a,b;c.CON"}, "[a,b;c.CON][][]"},
+      {{"", "LIB.DBF", ""}, "[][LIB.DBF][] default"},
+      // Beyond the third: refused by the run.
+      {{"A", "B", "C", "D"}, "[A][B][C] +[D]"},
+      {{"A", "B", "C", "D", "E"}, "[A][B][C] +[D] +[E]"},
+      // The help text, asked for either way.
+      {{"?"}, "[?][][] help"},
+      {{"/?"}, "[/?][][] help"},
+      {{"-?"}, "[-?][][]"},
+      {{"??"}, "[??][][]"},
   };
   for (const Case& c : cases) {
-    std::array<ParameterSlot, 3> slots = {ParameterSlot("x"), ParameterSlot("y"),
-                                          ParameterSlot("z")};
-    std::uint16_t count = 99;
-    GetParameters(FixedCommandTail(c.tail), true, count, slots);
-    EXPECT_EQ(count, c.count) << "tail \"" << c.tail << "\"";
-    EXPECT_EQ(std::string(slots[0].view()), c.slot0) << "tail \"" << c.tail << "\"";
-    EXPECT_EQ(std::string(slots[1].view()), c.slot1) << "tail \"" << c.tail << "\"";
-    EXPECT_EQ(std::string(slots[2].view()), c.slot2) << "tail \"" << c.tail << "\"";
+    std::string shown = Shown(ReadCommandParameters(FixedCommandTail(c.arguments)));
+    EXPECT_EQ(shown, c.parameters) << c.arguments.size() << " arguments";
   }
 }
 
-TEST(CommandLineTest, GetParametersWithoutKeptSeparatorsAndOtherSlotCounts) {
-  // Dropping separators: the first word keeps the blank in front of it, and
-  // each rest starts at its next word, so the "/" is lost.
-  std::array<ParameterSlot, 3> three;
-  std::uint16_t count = 0;
-  GetParameters(FixedCommandTail(" a /b c d"), false, count, three);
-  EXPECT_EQ(count, 3);
-  EXPECT_EQ(std::string(three[0].view()), " a");
-  EXPECT_EQ(std::string(three[1].view()), "b");
-  EXPECT_EQ(std::string(three[2].view()), "c d");
-
-  // One slot takes the whole line, leading blank included.
-  std::array<ParameterSlot, 1> one;
-  GetParameters(FixedCommandTail(" a b"), true, count, one);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(std::string(one[0].view()), " a b");
-
-  // No slots: nothing to fill.
-  GetParameters(FixedCommandTail(" a b"), true, count, std::span<ParameterSlot>());
-  EXPECT_EQ(count, 0);
+TEST(CommandLineTest, TypedLineIsSplitAsDosSplitIt) {
+  const std::string long250(250, 'x');
+  struct Case {
+    std::string tail;
+    std::string parameters;
+  } cases[] = {
+      {"", "[][][] default"},
+      {" \t\x01 ", "[][][] default"},
+      {" ?", "[?][][] help default"},
+      {" /?", "[?][][] help default"},
+      {" a.con", "[a.con][][]"},
+      // A one-character first name counts as missing.
+      {" a", "[a][][] default"},
+      {" a.con   lib.dbf  ", "[a.con][lib.dbf][]"},
+      // The third parameter is the rest of the line without the separators in front.
+      {" a b c", "[a][b][c] default"},
+      {" aa b c d", "[aa][b][c d]"},
+      {" aa  b   c    d", "[aa][b][c    d]"},
+      // "/", "," and ";" separate like blanks, except inside the rest.
+      {" aa/b/c", "[aa][b][c]"},
+      {" aa,b;c,d", "[aa][b][c,d]"},
+      {" ;aa, b", "[aa][b][]"},
+      {" aa b ,", "[aa][b][]"},
+      // A tab belongs to a word; codes above 127 are no white space.
+      {" a\tb c", "[a\tb][c][]"},
+      {" \x84\xff ", "[\x84\xff][][]"},
+      {" / , ;", "[][][] default"},
+      // A stretch in double quotes is one word, without its quotes.
+      {" \"C:\\My data\\B.CON\"", "[C:\\My data\\B.CON][][]"},
+      {" \"C:\\My data\"\\B.CON LIB.DBF", "[C:\\My data\\B.CON][LIB.DBF][]"},
+      {" A.CON \"my lib,1.dbf\" \"C:\\My out\\X.TEX\"", "[A.CON][my lib,1.dbf][C:\\My out\\X.TEX]"},
+      {" \"\" LIB.DBF", "[][LIB.DBF][] default"},
+      {" \"?\"", "[?][][] help default"},
+      // A quote left open runs to the end of the line.
+      {" \"a b c", "[a b c][][]"},
+      // However long: a name may be as long as the system takes.
+      {" " + long250 + " y", "[" + long250 + "][y][]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Shown(ReadCommandParameters(FixedCommandTail(c.tail))), c.parameters)
+        << "tail \"" << c.tail << "\"";
+  }
 }
 
 }  // namespace

@@ -15,14 +15,10 @@ namespace {
 constexpr std::uint16_t kCriticalBase = 30;
 constexpr std::uint16_t kGeneralFailure = 31;
 
-// The name as DOS gets it: at most 79 characters and a 0.
-std::array<char, 80> DosName(std::string_view name) {
-  std::array<char, 80> area{};
-  name = TextView(name);
-  std::size_t n = name.size() < 79 ? name.size() : 79;
-  std::copy_n(name.data(), n, area.data());
-  return area;
-}
+// The name as the system gets it: whole, up to its first 0, and a 0. The
+// names of the run are refused before they come here when they are longer
+// than the system takes.
+std::string DosName(std::string_view name) { return std::string(TextView(name)); }
 
 // A code's own words; empty for a code that has none.
 std::string_view OwnWords(std::uint16_t code) {
@@ -100,7 +96,7 @@ std::uint16_t ErrorOf(const DosResult& result, std::int16_t criticalErrorNumber)
 
 void DosCalls::DosOpen(std::uint16_t& handle, std::string_view name, std::uint16_t mode,
                        std::uint16_t& error) {
-  std::array<char, 80> area = DosName(name);
+  const std::string area = DosName(name);
   CheckBreak(breakKey_);
   CriticalErrorNumber = -1;
   DosResult result =
@@ -111,7 +107,7 @@ void DosCalls::DosOpen(std::uint16_t& handle, std::string_view name, std::uint16
 }
 
 void DosCalls::DosCreate(std::uint16_t& handle, std::string_view name, std::uint16_t& error) {
-  std::array<char, 80> area = DosName(name);
+  const std::string area = DosName(name);
   CheckBreak(breakKey_);
   CriticalErrorNumber = -1;
   DosResult result = dos_.Create(area.data(), CriticalErrorNumber);
@@ -158,8 +154,8 @@ void DosCalls::DosWrite(std::uint16_t handle, const char* buffer, std::uint16_t 
 }
 
 bool DosCalls::SameFile(std::string_view created, std::string_view opened) {
-  std::array<char, 80> createdArea = DosName(created);
-  std::array<char, 80> openedArea = DosName(opened);
+  const std::string createdArea = DosName(created);
+  const std::string openedArea = DosName(opened);
   return dos_.SameFile(createdArea.data(), openedArea.data());
 }
 

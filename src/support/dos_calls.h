@@ -24,7 +24,7 @@ class DosCalls {
   // -1 before every call; the device-fault path stores 0 to 12 in it.
   std::int16_t CriticalErrorNumber = -1;
 
-  // The name reaches DOS as at most 79 characters followed by a 0.
+  // The name reaches the system whole, up to its first 0.
   void DosOpen(std::uint16_t& handle, std::string_view name, std::uint16_t mode,
                std::uint16_t& error);
   void DosCreate(std::uint16_t& handle, std::string_view name, std::uint16_t& error);

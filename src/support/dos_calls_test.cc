@@ -137,14 +137,15 @@ TEST_F(DosCallsTest, ReadAheadIsNoCall) {
   EXPECT_EQ(calls.ReadAhead(handle), "ij") << "from the new position";
 }
 
-TEST_F(DosCallsTest, NameReachesDosAsAtMost79Characters) {
-  std::string longName(100, 'N');
+TEST_F(DosCallsTest, NameReachesDosWholeUpToItsFirstZero) {
+  std::string longName(4095, 'N');
   struct Case {
     std::string name;
     std::string logged;
   } cases[] = {
       {longName.substr(0, 78), "create " + longName.substr(0, 78)},
-      {longName, "create " + longName.substr(0, 79)},
+      // As long as the system takes: the run refuses longer names before.
+      {longName, "create " + longName},
       {std::string("AB\0CD", 5), "create AB"},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,11 @@
 // A whole machine of fakes: files in memory, a screen buffer, a clock that
 // advances as it is read, a handler runner that records its calls, and a
-// command tail given as text. Tests read their state after a run.
+// command line given as typed text or as an argument list. Tests read their state after a run.
 #pragma once
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/command_tail.h"
 #include "platform/machine.h"
@@ -18,7 +19,10 @@
 namespace dravolin {
 
 struct FakeMachine {
+  // A typed command line, as on Windows.
   explicit FakeMachine(std::string tail = "") : commandTail(std::move(tail)) {}
+  // An argument list, as on POSIX systems.
+  explicit FakeMachine(std::vector<std::string> arguments) : commandTail(std::move(arguments)) {}
 
   MemoryDos dos;
   ScreenBuffer video;
