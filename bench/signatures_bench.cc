@@ -42,6 +42,23 @@ const std::string& SelectedLibrary() {
   return library;
 }
 
+// The same records, every one an electron level in silicon: a library of
+// one sample, where the ranking compares every record.
+const std::string& OneSampleLibrary() {
+  static const std::string library = [] {
+    std::string bytes = SelectedLibrary();
+    const std::size_t header = static_cast<unsigned char>(bytes[8]) |
+                               (static_cast<unsigned char>(bytes[9]) << 8);
+    for (std::size_t r = 0; r < kRecords; ++r) {
+      const std::size_t at = header + r * kLibraryRecordLength;
+      bytes.replace(at + 28, 8, "Si      ");
+      bytes[at + 36] = 'N';
+    }
+    return bytes;
+  }();
+  return library;
+}
+
 // 20 points on the line through the first and the last of the example's
 // measured points.
 std::string TwentyPoints() {
@@ -88,7 +105,9 @@ void PlotRun(benchmark::State& state, bool withPoints) {
     std::ostringstream out;
     std::ostringstream err;
     std::vector<std::string_view> arguments = {"--output", "SIGNATURES.TEX"};
-    if (withPoints) arguments.insert(arguments.end(), {"--points", "P.CSV"});
+    if (withPoints) {
+      arguments.insert(arguments.end(), {"--points", "P.CSV", "--material", "Si", "--carrier", "n"});
+    }
     state.ResumeTiming();
     SignaturesRun run(*dos, out, err);
     if (run.Run(arguments) != kSignaturesDone) state.SkipWithError("the run failed");
@@ -106,11 +125,12 @@ BENCHMARK(PlotOfTheLargestLibrary)->Unit(benchmark::kMillisecond);
 void PlotAndRankingOfTheLargestLibrary(benchmark::State& state) { PlotRun(state, true); }
 BENCHMARK(PlotAndRankingOfTheLargestLibrary)->Unit(benchmark::kMillisecond);
 
-// The ranking alone, of the signatures collected once.
+// The ranking alone, of the signatures collected once, every one of the
+// sample's material and carrier.
 void RankingOfTheLargestLibrary(benchmark::State& state) {
   ReportFixture fixture;
   fixture.machine.dos.files["DRAVOLIN.CON"] = bench::ExampleFile("DRAVOLIN.CON");
-  fixture.machine.dos.files["LIBRARY.DBF"] = SelectedLibrary();
+  fixture.machine.dos.files["LIBRARY.DBF"] = OneSampleLibrary();
   fixture.machine.dos.logCalls = false;
   Emission emission(fixture.reports);
   ScreenBuffer screen;
@@ -134,14 +154,20 @@ void RankingOfTheLargestLibrary(benchmark::State& state) {
     state.SkipWithError("the inputs are not the largest library and 20 points");
     return;
   }
+  Sample sample;
+  sample.material = Text<8>("SI");
+  sample.carrier = 1;
+  physics.SelectMaterial("SI", 1);
+  const ArrheniusFit fit = FitPoints(points, physics.PrefactorAtOneKelvin(1));
   std::size_t ranked = 0;
   for (auto _ : state) {
-    const Ranking ranking = RankSignatures(signatures.signatures, points, physics);
+    const Ranking ranking = RankSignatures(signatures.signatures, points, fit, sample, physics, 3.0);
     ranked = ranking.ranked.size();
     benchmark::DoNotOptimize(ranked);
   }
   state.counters["signatures"] = static_cast<double>(signatures.signatures.size());
   state.counters["ranked"] = static_cast<double>(ranked);
+  if (ranked != signatures.signatures.size()) state.SkipWithError("not every record was ranked");
 }
 BENCHMARK(RankingOfTheLargestLibrary)->Unit(benchmark::kMillisecond);
 

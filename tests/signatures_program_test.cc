@@ -49,7 +49,7 @@ TEST(SignaturesProgram, ExamplePlotCompilesToAPicture) {
   WriteFile(directory.Path("LIBRARY.DBF"), library);
 
   ProgramResult run = RunProgram(
-      DRAVOLIN_SIGNATURES, {"--points", "MEASURED.CSV", "--output", "SIGNATURES.TEX"},
+      DRAVOLIN_SIGNATURES, {"--points", "MEASURED.CSV", "--material", "Si", "--carrier", "n"},
       directory.path());
   ASSERT_EQ(run.status, 0) << run.standardError;
   // The record the points were made from comes first.

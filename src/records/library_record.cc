@@ -23,8 +23,6 @@ constexpr std::array<FieldPlace, 31> kFieldPlaces = {{
 // The smallest time constant a peak may have.
 constexpr double kLeastTimeConstant = kLeastReal;
 
-constexpr double kLeastPeakTemperature = 2.0;
-
 std::uint16_t Number(std::string_view s) {
   std::uint16_t n = 0;
   bool ok = false;

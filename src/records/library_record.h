@@ -43,6 +43,9 @@ struct FieldTexts {
 };
 void FindFieldTexts(const LibraryRecord& raw, FieldTexts& fields);
 
+// A peak temperature (field 21) below this, K, is no peak.
+inline constexpr double kLeastPeakTemperature = 2.0;
+
 struct DefectRecord {
   std::uint16_t idSub = 0;
   std::uint16_t idMain = 0;

@@ -11,7 +11,7 @@ namespace dravolin {
 namespace {
 
 enum class Option { kHelp, kVersion, kConfig, kLibrary, kOutput, kPoints, kWindow, kRange,
-                    kCheck, kTolerance };
+                    kCheck, kTolerance, kMaterial, kCarrier, kMatchWithin };
 
 struct OptionName {
   std::string_view name;
@@ -19,7 +19,7 @@ struct OptionName {
   bool takesValue;
 };
 
-constexpr std::array<OptionName, 10> kOptions = {{
+constexpr std::array<OptionName, 13> kOptions = {{
     {"help", Option::kHelp, false},
     {"version", Option::kVersion, false},
     {"config", Option::kConfig, true},
@@ -30,6 +30,9 @@ constexpr std::array<OptionName, 10> kOptions = {{
     {"range", Option::kRange, true},
     {"check", Option::kCheck, false},
     {"tolerance", Option::kTolerance, true},
+    {"material", Option::kMaterial, true},
+    {"carrier", Option::kCarrier, true},
+    {"match-within", Option::kMatchWithin, true},
 }};
 
 // The option the name stands for: its exact name or the one option it
@@ -56,6 +59,8 @@ std::string FindOption(std::string_view name, const OptionName*& found) {
 // The lowest and highest temperatures of a plot, each 1 K or more.
 constexpr double kLowestTemperature = 1.0;
 constexpr double kHighestTemperature = 1000.0;
+// The characters of a record's material field.
+constexpr std::size_t kMaterialNameLength = 8;
 
 std::string TakeValue(Option option, std::string_view value, SignatureOptions& options) {
   double number = 0.0;
@@ -84,6 +89,36 @@ std::string TakeValue(Option option, std::string_view value, SignatureOptions& o
       }
       options.tolerance = number;
       break;
+    case Option::kMaterial: {
+      // Compared as the selection compares it: without blanks, upper-cased,
+      // in the 8 characters a record's material field holds.
+      std::size_t letters = 0;
+      for (char c : value) letters += c != ' ' ? 1 : 0;
+      if (letters == 0 || letters > kMaterialNameLength) {
+        return "--material " + Quoted(value) + ": a material name has 1 to " +
+               std::to_string(kMaterialNameLength) + " characters besides blanks";
+      }
+      options.material = std::string(value);
+      break;
+    }
+    case Option::kCarrier: {
+      std::string word;
+      for (char c : value) word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (word == "n" || word == "1" || word == "electrons") {
+        options.carrier = 1;
+      } else if (word == "p" || word == "2" || word == "holes") {
+        options.carrier = 2;
+      } else {
+        return "--carrier " + Quoted(value) + ": the carrier must be n (electrons) or p (holes)";
+      }
+      break;
+    }
+    case Option::kMatchWithin:
+      if (!ParseDecimal(value, number) || number <= 0.0) {
+        return "--match-within " + Quoted(value) + ": the limit must be a temperature in K above 0";
+      }
+      options.matchWithin = number;
+      break;
     case Option::kRange: {
       const std::size_t colon = value.find(':');
       double low = 0.0;
@@ -110,6 +145,7 @@ std::string ParseSignatureOptions(std::span<const std::string_view> arguments,
                                   SignatureOptions& options) {
   bool toleranceGiven = false;
   bool plotOptionGiven = false;
+  bool sampleOptionGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (!argument.starts_with("--") || argument == "--") {
@@ -148,12 +184,19 @@ std::string ParseSignatureOptions(std::span<const std::string_view> arguments,
         break;
     }
     if (found->option == Option::kTolerance) toleranceGiven = true;
+    if (found->option == Option::kMaterial || found->option == Option::kCarrier ||
+        found->option == Option::kMatchWithin) {
+      sampleOptionGiven = true;
+    }
     if (found->option == Option::kOutput || found->option == Option::kPoints ||
         found->option == Option::kWindow || found->option == Option::kRange) {
       plotOptionGiven = true;
     }
   }
   if (toleranceGiven && !options.check) return "--tolerance goes with --check only";
+  if (sampleOptionGiven && options.pointsName.empty()) {
+    return "--material, --carrier and --match-within go with --points only";
+  }
   if (options.check && plotOptionGiven) {
     return "--check writes no plot: --output, --points, --window and --range do not go with it";
   }
@@ -167,13 +210,21 @@ std::string SignatureUsage() {
          "them against measured points, or checks their stored peak temperatures.\n"
          "\n"
          "  --config FILE        the configuration file (default DRAVOLIN.CON); its\n"
-         "                       lines 4 and 5 name the library and the output file\n"
+         "                       line 4 names the library\n"
          "  --library FILE       the library, in place of line 4\n"
-         "  --output FILE        the LaTeX document, in place of line 5\n"
-         "                       (default SIGNATURES.TEX when neither names one)\n"
+         "  --output FILE        the LaTeX document (default SIGNATURES.TEX; line 5\n"
+         "                       names the table's output, not this one's)\n"
          "  --points FILE        measured points of an unknown trap, lines of T,tau\n"
-         "                       in K and s: drawn over the lines, fitted, and the\n"
-         "                       library's records ranked by how well they match\n"
+         "                       in K and s (or T,rate in K and 1/s under a header\n"
+         "                       line T,rate), separated by , ; or a tab: drawn over\n"
+         "                       the lines, fitted, and the records of the sample's\n"
+         "                       material and carrier ranked by how well they match\n"
+         "  --material NAME      the sample's material (default: line 25, unless ALL)\n"
+         "  --carrier n|p        the carrier of the trap, electrons or holes\n"
+         "                       (default: line 26, unless 0)\n"
+         "  --match-within KELVIN  the best record matches the points when the RMS\n"
+         "                       of its temperature differences is within this\n"
+         "                       (default 3)\n"
          "  --window SECONDS     the rate window, in place of line 35\n"
          "  --range TMIN:TMAX    draw the plot from TMIN to TMAX kelvin only: each\n"
          "                       line over the part of its range within it\n"
@@ -184,7 +235,9 @@ std::string SignatureUsage() {
          "  --version            the version\n"
          "\n"
          "Exit status: 0 when the work is done, 1 when a file cannot be read or\n"
-         "written, 2 for a command line that cannot be used.\n";
+         "written, 2 for a command line that cannot be used (also when points are\n"
+         "given and neither an option nor the configuration names the sample's\n"
+         "material or carrier).\n";
 }
 
 }  // namespace dravolin

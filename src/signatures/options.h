@@ -3,6 +3,7 @@
 // abbreviations of their names.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,13 @@ struct SignatureOptions {
   std::optional<double> rangeHigh;
   bool check = false;
   double tolerance = 5.0;  // K
+  // The sample the points were measured on; not given: the configuration's
+  // material and carrier filters, when they name one.
+  std::optional<std::string> material;  // as given
+  std::optional<std::uint16_t> carrier;  // 1 electrons, 2 holes
+  // The largest RMS of the temperature differences, K, at which the best
+  // record matches the points.
+  double matchWithin = 3.0;
 };
 
 // Fills options from the arguments after the program name. Gives the empty

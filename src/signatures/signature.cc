@@ -2,6 +2,7 @@
 #include "signatures/signature.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "driver/row_maker.h"
@@ -18,6 +19,14 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
+// Field 21 holds a peak temperature.
+bool StoresPeak(const LibraryRecord& raw) {
+  double stored = 0.0;
+  bool ok = false;
+  TextToReal(FieldText(raw, 21), stored, ok);
+  return ok && stored >= kLeastPeakTemperature;
+}
+
 }  // namespace
 
 std::string NumberText(double x, std::int16_t digits, std::uint16_t width) {
@@ -25,6 +34,12 @@ std::string NumberText(double x, std::int16_t digits, std::uint16_t width) {
   bool ok = false;
   RealToText(x, digits, width, text, ok);
   return Trimmed(text.view());
+}
+
+std::string SignedNumberText(double x, std::int16_t digits) {
+  // What rounds to 0 is written 0, without a sign.
+  if (std::fabs(x) < 0.5 * std::pow(10.0, -digits)) return NumberText(0.0, digits, 1);
+  return (x > 0.0 ? "+" : "") + NumberText(x, digits, 1);
 }
 
 SignaturePhysics::SignaturePhysics(const Settings& settings, Emission& emission)
@@ -84,6 +99,10 @@ bool SignaturePhysics::MakeSignature(const LibraryRecord& raw, const DefectRecor
     s.measuredPeak = true;
     s.measuredTemperature = rec.peakTemperature;
     s.measuredTimeConstant = rec.peakTimeConstant;
+  } else if (StoresPeak(raw)) {
+    s.peakWithoutTimeConstant = true;
+    bool ok = false;
+    TextToReal(FieldText(raw, 21), s.measuredTemperature, ok);
   }
   return true;
 }
@@ -107,6 +126,8 @@ void CollectSignatures(FileAccess& files, FileRecord& libraryFile, std::uint16_t
     ++result.selectedCount;
     if (physics.MakeSignature(raw, rec, static_cast<std::uint16_t>(recordIndex), window, s)) {
       result.signatures.push_back(s);
+    } else if (StoresPeak(raw)) {
+      ++result.peaksWithoutSignature;
     }
   }
 }

@@ -27,6 +27,9 @@ inline constexpr double kRangeAbovePeak = 1.25;
 
 // A number as the table writes it (RealToText), without its leading blanks.
 std::string NumberText(double x, std::int16_t digits, std::uint16_t width);
+// A difference with fixed decimals and its sign, "+" included; what rounds
+// to 0 is "0.0" with as many decimals, never "-0.0".
+std::string SignedNumberText(double x, std::int16_t digits);
 
 struct Signature {
   std::uint16_t recordIndex = 0;  // position in the library, from 1
@@ -43,6 +46,9 @@ struct Signature {
   double peakTemperature = 0.0;   // T-max at the plot's rate window, K; 0 when none
   // Fields 21 and 22, when valid.
   bool measuredPeak = false;
+  // Field 21 holds a peak temperature but field 22 no time constant; the
+  // temperature is then in measuredTemperature.
+  bool peakWithoutTimeConstant = false;
   double measuredTemperature = 0.0;
   double measuredTimeConstant = 0.0;
 
@@ -65,6 +71,8 @@ class SignaturePhysics {
   // gamma of the selected material and carrier: the emission prefactor
   // without its power of T, cm^-2 s^-1 K^-2.
   double PrefactorAtOneKelvin(std::uint16_t carrier) const;
+  // The power of T in the prefactor of the selected material.
+  double TemperatureExponent() const { return emission_.parameters.temperatureExponent; }
   // Selects a material by name and carrier, for a fit that belongs to no record.
   void SelectMaterial(std::string_view name, std::uint16_t carrier);
 
@@ -81,6 +89,8 @@ class SignaturePhysics {
 struct LibrarySignatures {
   std::vector<Signature> signatures;  // in library order
   std::uint32_t selectedCount = 0;    // records the selection let through
+  // Selected records that store a peak temperature but have no signature.
+  std::uint32_t peaksWithoutSignature = 0;
   std::uint16_t recordsRead = 0;      // records that could be read whole
 };
 

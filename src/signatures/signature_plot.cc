@@ -393,7 +393,7 @@ void WriteKey(std::string& out, const SignaturePlot& plot) {
   const std::string head = std::string(ranked ? "rank & " : "") +
                            "line & identifier & material & & $E$ (eV) & $\\sigma$ (cm$^2$) & "
                            "range (K) & $T_{max}$ (K) & " +
-                           (ranked ? "RMS $\\ln\\tau$" : "peak (K)") + " \\\\ \\hline\n";
+                           (ranked ? "RMS $\\Delta T$ (K)" : "peak (K)") + " \\\\ \\hline\n";
   out += head + "\\endfirsthead\n" + head + "\\endhead\n";
   for (std::size_t k = 0; k < plot.lines.size(); ++k) {
     const PlotLine& line = plot.lines[k];
@@ -412,7 +412,7 @@ void WriteKey(std::string& out, const SignaturePlot& plot) {
     out += s.peakTemperature > 0.0 ? NumberText(s.peakTemperature, 1, 5) : std::string("--");
     out += " & ";
     if (ranked) {
-      if (line.rank > 0) out += NumberText(line.rms, 3, 5);
+      if (line.rank > 0) out += std::isfinite(line.rms) ? NumberText(line.rms, 2, 5) : "none";
     } else if (s.measuredPeak) {
       out += NumberText(s.measuredTemperature, 1, 5);
     }

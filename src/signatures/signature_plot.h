@@ -21,7 +21,8 @@ inline constexpr int kLineSamples = 3;
 
 struct PlotLine {
   const Signature* signature = nullptr;
-  // With points: the line's rank and RMS of ln tau.
+  // With points: the line's rank (0 for a record of another material or
+  // carrier) and its RMS of the temperature differences, K.
   std::uint32_t rank = 0;
   double rms = 0.0;
 };
@@ -35,7 +36,10 @@ struct SignaturePlot {
   std::optional<double> rangeHigh;
   std::vector<PlotLine> lines;  // in the order of the key
   std::vector<MeasuredPoint> points;
+  // With points: the fit with its standard errors, and the ranking of the
+  // sample's records with their differences to the fit and their flags.
   std::optional<ArrheniusFit> fit;
+  std::optional<Ranking> ranking;
   std::string fitDescription;  // the material and carrier of the fit's cross-section
   // Signatures that the plot leaves out, for its note.
   std::uint32_t leftOut = 0;

@@ -19,6 +19,7 @@
 #include "signatures/peak_check.h"
 #include "signatures/ranking.h"
 #include "support/number_text.h"
+#include "support/text_utilities.h"
 #include "testing/library_image.h"
 #include "testing/report_fixture.h"
 
@@ -217,61 +218,87 @@ const Signature* Find(const std::vector<Signature>& signatures, std::string_view
   return nullptr;
 }
 
+// The sample of a signature: its material and carrier.
+Sample SampleOf(const Signature& s) {
+  Sample sample;
+  Normalize(s.materialField.view(), sample.material);
+  sample.carrier = s.carrier;
+  return sample;
+}
+
 TEST_F(SignatureTest, PointsOfARecordRankItFirstAndFitItsSignature) {
   // A level of every material and both carriers.
   for (std::string_view identifier : {"1-007", "2-002", "10-002", "20-001", "30-001", "31-006"}) {
     const Signature* s = Find(signatures, identifier);
     ASSERT_NE(s, nullptr) << identifier;
     const std::vector<MeasuredPoint> points = PointsOf(physics, *s, Within(*s, 12), 0.03);
-    const Ranking ranking = RankSignatures(signatures, points, physics);
-    ASSERT_FALSE(ranking.ranked.empty()) << identifier;
-    EXPECT_EQ(signatures[ranking.ranked[0].index].identifier, identifier);
-    EXPECT_LT(ranking.ranked[0].rms, 0.03) << identifier;
-    EXPECT_EQ(ranking.over, RankedOver::kCoveringAll) << identifier;
-    EXPECT_EQ(ranking.ranked[0].points, points.size()) << identifier;
-
     physics.Select(*s);
     const ArrheniusFit fit = FitPoints(points, physics.PrefactorAtOneKelvin(s->carrier));
     EXPECT_NEAR(fit.energy, s->energy, 0.01 * s->energy) << identifier;
     EXPECT_NEAR(std::log(fit.crossSection), std::log(s->crossSection), 0.5) << identifier;
+
+    const Ranking ranking = RankSignatures(signatures, points, fit, SampleOf(*s), physics, 3.0);
+    ASSERT_FALSE(ranking.ranked.empty()) << identifier;
+    EXPECT_EQ(signatures[ranking.ranked[0].index].identifier, identifier);
+    EXPECT_LT(ranking.ranked[0].rmsDeltaT, 0.5) << identifier;
+    EXPECT_TRUE(ranking.Matches()) << identifier;
+    EXPECT_NEAR(ranking.ranked[0].energyDifference, s->energy - fit.energy, 1e-12);
+    // Only the records of the sample are ranked, all of them.
+    for (const RankedSignature& r : ranking.ranked) {
+      EXPECT_TRUE(OfSample(signatures[r.index], SampleOf(*s))) << identifier;
+    }
+    EXPECT_EQ(ranking.ranked.size() + ranking.otherSamples, signatures.size()) << identifier;
   }
 }
 
-TEST_F(SignatureTest, PointsOfTwoRecordsRankBothAmongTheFirstThree) {
-  // An electron trap in GaAs and one in silicon, measured in one run over
-  // the temperatures where both are seen.
-  const Signature* a = Find(signatures, "1-007");
-  const Signature* b = Find(signatures, "30-003");
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  std::vector<MeasuredPoint> points = PointsOf(physics, *a, Within(*a, 10), 0.02);
-  for (const MeasuredPoint& p : PointsOf(physics, *b, Within(*b, 10), 0.02)) points.push_back(p);
-  const Ranking ranking = RankSignatures(signatures, points, physics);
-  // No single range covers both sets of points: each record is compared
-  // over the points within its range.
-  EXPECT_EQ(ranking.over, RankedOver::kWithinRange);
-  ASSERT_GE(ranking.ranked.size(), 3u);
-  std::vector<std::string> firstThree;
-  for (int r = 0; r < 3; ++r) firstThree.push_back(signatures[ranking.ranked[r].index].identifier);
-  EXPECT_NE(std::find(firstThree.begin(), firstThree.end(), "1-007"), firstThree.end());
-  EXPECT_NE(std::find(firstThree.begin(), firstThree.end(), "30-003"), firstThree.end());
-}
-
-TEST_F(SignatureTest, PointsOutsideEveryRangeRankEveryRecord) {
+TEST_F(SignatureTest, AStoredRangeThatMissesThePointsIsAFlagNotAFilter) {
   const Signature* s = Find(signatures, "30-001");
   ASSERT_NE(s, nullptr);
-  const Ranking ranking = RankSignatures(signatures, PointsOf(physics, *s, {700.0, 800.0}, 0.0),
-                                         physics);
-  EXPECT_EQ(ranking.over, RankedOver::kEverySignature);
-  EXPECT_EQ(signatures[ranking.ranked[0].index].identifier, "30-001");
-  EXPECT_EQ(ranking.ranked.size() + ranking.leftOut, signatures.size());
+  ASSERT_TRUE(s->rangeFromLibrary);
+  // Beyond both ends of the stored range, and far beyond.
+  for (std::vector<double> temperatures :
+       {std::vector<double>{s->highTemperature + 10, s->highTemperature + 30},
+        std::vector<double>{s->lowTemperature - 30, s->lowTemperature - 5},
+        std::vector<double>{700.0, 800.0}}) {
+    const std::vector<MeasuredPoint> points = PointsOf(physics, *s, temperatures, 0.0);
+    physics.Select(*s);
+    const ArrheniusFit fit = FitPoints(points, physics.PrefactorAtOneKelvin(s->carrier));
+    const Ranking ranking = RankSignatures(signatures, points, fit, SampleOf(*s), physics, 3.0);
+    ASSERT_FALSE(ranking.ranked.empty());
+    EXPECT_EQ(signatures[ranking.ranked[0].index].identifier, "30-001") << temperatures[0];
+    EXPECT_TRUE(ranking.ranked[0].outsideStoredRange) << temperatures[0];
+    EXPECT_LT(ranking.ranked[0].rmsDeltaT, 1e-6) << temperatures[0];
+  }
+  const std::vector<MeasuredPoint> inside = PointsOf(physics, *s, Within(*s, 4), 0.0);
+  const Ranking ranking =
+      RankSignatures(signatures, inside, FitPoints(inside, 1.0), SampleOf(*s), physics, 3.0);
+  EXPECT_FALSE(ranking.ranked[0].outsideStoredRange);
+}
+
+// The temperature found for a time constant gives that time constant back.
+TEST_F(SignatureTest, TemperatureOfATimeConstantInvertsTheSignature) {
+  for (const Signature& s : signatures) {
+    if (s.energy <= 0.0) continue;
+    physics.Select(s);
+    for (double T : {20.0, 77.0, 150.0, 300.0, 450.0}) {
+      const double tau = physics.TimeConstant(s, T);
+      if (tau <= Emission::tiny || tau > 1e12 || tau < 1e-12) continue;
+      EXPECT_NEAR(TemperatureOfTimeConstant(s, tau, physics.PrefactorAtOneKelvin(s.carrier),
+                                            physics.TemperatureExponent()),
+                  T, 1e-9 * T)
+          << s.identifier << " at " << T;
+    }
+  }
+  Signature flat = signatures.front();
+  flat.energy = -0.1;  // the time constant grows with T: none is solved for
+  EXPECT_EQ(TemperatureOfTimeConstant(flat, 1.0, 1e21, 2.0), 0.0);
 }
 
 TEST_F(SignatureTest, CheckFindsAPeakTwentyKelvinOffAndNoneOfTheAgreeingOnes) {
   std::size_t measured = 0;
   for (const Signature& s : signatures) measured += s.measuredPeak ? 1 : 0;
   ASSERT_GT(measured, 10u);
-  EXPECT_TRUE(CheckPeaks(signatures, physics, 5.0).mismatches.empty());
+  EXPECT_TRUE(CheckPeaks(signatures, physics, 5.0, kWindow).mismatches.empty());
 
   std::vector<Signature> changed = signatures;
   Signature* typo = nullptr;
@@ -281,13 +308,18 @@ TEST_F(SignatureTest, CheckFindsAPeakTwentyKelvinOffAndNoneOfTheAgreeingOnes) {
   ASSERT_NE(typo, nullptr);
   ASSERT_TRUE(typo->measuredPeak);
   typo->measuredTemperature += 20.0;
-  const PeakCheck check = CheckPeaks(changed, physics, 5.0);
+  const PeakCheck check = CheckPeaks(changed, physics, 5.0, kWindow);
   EXPECT_EQ(check.checked, measured);
+  // The peak stored without its time constant is computed at the window.
+  ASSERT_EQ(check.atWindow.size(), 1u);
+  EXPECT_EQ(changed[check.atWindow[0].index].identifier, "2-004");
+  EXPECT_EQ(Cell(check.atWindow[0].computed, 1, 5), "450.6");
+  EXPECT_EQ(changed[check.atWindow[0].index].measuredTemperature, 400.0);
   ASSERT_EQ(check.mismatches.size(), 1u);
   EXPECT_EQ(changed[check.mismatches[0].index].identifier, "2-002");
   EXPECT_NEAR(check.mismatches[0].difference, -20.0, 2.0);
   // A tighter tolerance finds more, the largest first.
-  const PeakCheck tight = CheckPeaks(changed, physics, 0.5);
+  const PeakCheck tight = CheckPeaks(changed, physics, 0.5, kWindow);
   ASSERT_GE(tight.mismatches.size(), 2u);
   EXPECT_EQ(changed[tight.mismatches[0].index].identifier, "2-002");
   for (std::size_t i = 1; i < tight.mismatches.size(); ++i) {

@@ -2,6 +2,7 @@
 #include "signatures/signatures_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "support/licence.h"
 #include "support/number_text.h"
 #include "support/text.h"
+#include "support/text_utilities.h"
 
 namespace dravolin {
 namespace {
@@ -101,7 +103,7 @@ int SignaturesRun::Run(std::span<const std::string_view> arguments) {
     return kSignaturesDone;
   }
   if (!options_.pointsName.empty() && !ReadPoints()) return kSignaturesFailed;
-  if (!ReadLibrary()) return kSignaturesFailed;
+  if (!ReadLibrary()) return failStatus_;
   if (options_.check) {
     Check();
   } else {
@@ -153,10 +155,18 @@ bool SignaturesRun::ReadLibrary() {
     return false;
   }
   if (!options_.libraryName.empty()) names_.libraryName = RunFileName(options_.libraryName);
-  if (!options_.outputName.empty()) names_.outputName = RunFileName(options_.outputName);
+  // Line 5 names the table's output, never this program's: a plot written
+  // there would replace the table.
+  names_.outputName =
+      RunFileName(options_.outputName.empty() ? kDefaultOutputName
+                                              : std::string_view(options_.outputName));
   window_ = options_.window.value_or(settings_.tmaxTimeConstant);
   // Refused before any work, as the table refuses it.
   if (!options_.check && OutputIsAnInput()) return false;
+  if (!ChooseSample()) {
+    failStatus_ = kSignaturesBadUsage;
+    return false;
+  }
 
   FileRecord libraryFile;
   std::uint16_t recordCount = 0;
@@ -180,22 +190,139 @@ bool SignaturesRun::ReadLibrary() {
 
 void SignaturesRun::Check() {
   SignaturePhysics physics(settings_, emission_);
-  const PeakCheck check = CheckPeaks(library_.signatures, physics, options_.tolerance);
-  std::vector<std::vector<std::string>> rows;
-  if (!check.mismatches.empty()) {
-    rows.push_back({"identifier", "material", "measured (K)", "computed (K)", "difference (K)"});
-  }
-  for (const PeakMismatch& m : check.mismatches) {
+  const PeakCheck check = CheckPeaks(library_.signatures, physics, options_.tolerance, window_);
+  const auto row = [this](const PeakMismatch& m, std::string tau) {
     const Signature& s = library_.signatures[m.index];
     const bool found = m.computed > 0.0;
-    rows.push_back({s.identifier, s.material, NumberText(s.measuredTemperature, 1, 5),
-                    found ? NumberText(m.computed, 1, 5) : "none",
-                    found ? (m.difference > 0.0 ? "+" : "") + NumberText(m.difference, 1, 5) : "-"});
+    return std::vector<std::string>{s.identifier, s.material, NumberText(s.measuredTemperature, 1, 5),
+                                    std::move(tau), found ? NumberText(m.computed, 1, 5) : "none",
+                                    found ? SignedNumberText(m.difference, 1) : "-"};
+  };
+  const std::vector<bool> alignment = {false, false, true, true, true, true};
+  std::vector<std::vector<std::string>> rows;
+  if (!check.mismatches.empty()) {
+    rows.push_back({"identifier", "material", "stored peak (K)", "at tau (s)", "computed (K)",
+                    "difference (K)"});
   }
-  out_ << Columns(rows, {false, false, true, true, true});
-  out_ << check.mismatches.size() << " of " << check.checked
-       << " records with a measured peak are more than " << PlotNumber(options_.tolerance)
-       << " K off their computed T-max\n";
+  for (const PeakMismatch& m : check.mismatches) {
+    rows.push_back(row(m, NumberText(library_.signatures[m.index].measuredTimeConstant, -2, 8)));
+  }
+  out_ << Columns(rows, alignment);
+  std::uint32_t offAtWindow = 0;
+  if (!check.atWindow.empty()) {
+    // Without a stored time constant the peak's window is not known: the
+    // run's window stands in, and the difference is only a hint.
+    out_ << "stored peaks without a time constant, computed at the window of "
+         << NumberText(window_, -2, 8) << " s:\n";
+    rows.assign(1, {"identifier", "material", "stored peak (K)", "window (s)", "computed (K)",
+                    "difference (K)"});
+    for (const PeakMismatch& m : check.atWindow) {
+      rows.push_back(row(m, NumberText(window_, -2, 8) + "*"));
+      if (m.offTolerance) ++offAtWindow;
+    }
+    out_ << Columns(rows, alignment);
+  }
+  const std::size_t stored =
+      check.checked + check.atWindow.size() + library_.peaksWithoutSignature;
+  out_ << check.mismatches.size() + offAtWindow << " of " << stored
+       << " selected records with a stored peak are more than " << PlotNumber(options_.tolerance)
+       << " K off their computed T-max";
+  if (offAtWindow > 0) {
+    out_ << ", " << offAtWindow << " of them at the window (marked *: no stored time constant)";
+  }
+  if (library_.peaksWithoutSignature > 0) {
+    out_ << "; " << library_.peaksWithoutSignature
+         << " have no valid energy or cross-section and are not checked";
+  }
+  out_ << "\n";
+}
+
+bool SignaturesRun::ChooseSample() {
+  if (points_.empty()) return true;
+  std::string_view material = settings_.materialFilter.view();
+  if (options_.material) {
+    material = *options_.material;
+  } else if (material == "ALL") {
+    Say("the sample's material is needed to rank the records: give --material, as the "
+        "configuration selects every material (see " + std::string(kSignaturesName) + " --help)");
+    return false;
+  }
+  std::uint16_t carrier = settings_.carrierFilter;
+  if (options_.carrier) {
+    carrier = *options_.carrier;
+  } else if (carrier != 1 && carrier != 2) {
+    Say("the trap's carrier is needed to rank the records: give --carrier n or p, as the "
+        "configuration selects " +
+        std::string(carrier == 0 ? "both carriers" : "no carrier") + " (see " +
+        std::string(kSignaturesName) + " --help)");
+    return false;
+  }
+  Normalize(material, sample_.material);
+  sample_.carrier = carrier;
+  return true;
+}
+
+bool SignaturesRun::Rank(SignaturePhysics& physics, SignaturePlot& plot) {
+  physics.SelectMaterial(sample_.material.view(), sample_.carrier);
+  const ArrheniusFit fit = FitPoints(points_, physics.PrefactorAtOneKelvin(sample_.carrier));
+  if (!fit.Finite()) {
+    Say("points file " + Quoted(options_.pointsName) +
+        ": the straight line through the points leaves the range of numbers (E = " +
+        PlotNumber(fit.energy) + " eV, log10 sigma = " + PlotNumber(fit.logCrossSection) +
+        "): they are not the signature of a trap");
+    return false;
+  }
+  const std::string materialName(sample_.material.view());
+  plot.fit = fit;
+  plot.fitDescription = "for the masses of " + materialName + ", " + CarrierName(sample_.carrier);
+  for (const std::string& warning : FitWarnings(fit)) Say(warning);
+
+  out_ << "fit: E = " << NumberText(fit.energy, 3, 5);
+  if (fit.errorsKnown) out_ << " +/- " << NumberText(fit.energyError, 3, 5);
+  out_ << " eV, sigma = " << NumberText(fit.crossSection, -2, 8) << " cm2";
+  if (fit.errorsKnown) {
+    out_ << " (log10 sigma = " << NumberText(fit.logCrossSection, 2, 5) << " +/- "
+         << NumberText(fit.logCrossSectionError, 2, 5) << ", correlation "
+         << SignedNumberText(fit.correlation, 3) << ")";
+  } else {
+    out_ << " (errors not known)";
+  }
+  out_ << " " << plot.fitDescription << ", from " << points_.size() << " points\n";
+
+  const std::vector<Signature>& signatures = library_.signatures;
+  const Ranking ranking =
+      RankSignatures(signatures, points_, fit, sample_, physics, options_.matchWithin);
+  std::vector<std::vector<std::string>> rows;
+  rows.push_back({"rank", "identifier", "material", "", "E (eV)", "sigma (cm2)", "RMS dT (K)",
+                  "dE (eV)", "dlog sigma", ""});
+  for (std::uint32_t r = 0; r < ranking.ranked.size(); ++r) {
+    const RankedSignature& ranked = ranking.ranked[r];
+    const Signature& s = signatures[ranked.index];
+    const bool reached = std::isfinite(ranked.rmsDeltaT);
+    rows.push_back({std::to_string(r + 1), s.identifier, s.material, s.carrier == 1 ? "n" : "p",
+                    NumberText(s.energy, 3, 5), NumberText(s.crossSection, -2, 8),
+                    reached ? NumberText(ranked.rmsDeltaT, 2, 5) : "none",
+                    SignedNumberText(ranked.energyDifference, 3),
+                    SignedNumberText(ranked.logCrossSectionDifference, 2),
+                    ranked.outsideStoredRange ? "points outside the stored range" : ""});
+    plot.lines.push_back(PlotLine{&s, r + 1, ranked.rmsDeltaT});
+  }
+  if (ranking.ranked.empty()) {
+    out_ << "no selected record is of " << materialName << " for " << CarrierName(sample_.carrier)
+         << ": nothing is ranked\n";
+  } else {
+    out_ << Columns(rows, {true, false, false, false, true, true, true, true, true, false});
+  }
+  const std::string within = PlotNumber(options_.matchWithin);
+  if (ranking.Matches()) {
+    const RankedSignature& best = ranking.ranked.front();
+    out_ << "verdict: record " << signatures[best.index].identifier << " matches within "
+         << within << " K (RMS dT " << NumberText(best.rmsDeltaT, 2, 5) << " K)\n";
+  } else {
+    out_ << "verdict: no record of the library matches within " << within << " K\n";
+  }
+  plot.ranking = ranking;
+  return true;
 }
 
 void SignaturesRun::Plot() {
@@ -215,67 +342,28 @@ void SignaturesRun::Plot() {
   plot.rangeHigh = options_.rangeHigh;
   plot.points = points_;
 
+  if (!points_.empty() && !Rank(physics, plot)) {
+    status_ = kSignaturesFailed;
+    return;
+  }
+  // The ranked lines first, best first, as room is left; then every other
+  // line in library order.
   std::vector<bool> taken(signatures.size(), false);
-  const auto take = [&](std::uint32_t index, std::uint32_t rank, double rms) {
-    if (plot.lines.size() >= kMaxPlotLines || !drawable(signatures[index])) return;
-    plot.lines.push_back(PlotLine{&signatures[index], rank, rms});
+  std::vector<PlotLine> ranked;
+  ranked.swap(plot.lines);
+  const auto take = [&](const PlotLine& line) {
+    const auto index = static_cast<std::size_t>(line.signature - signatures.data());
+    if (taken[index] || plot.lines.size() >= kMaxPlotLines || !drawable(*line.signature)) return;
+    plot.lines.push_back(line);
     taken[index] = true;
   };
-
-  if (!points_.empty()) {
-    const Ranking ranking = RankSignatures(signatures, points_, physics);
-    // The fit's cross-section is for the material and carrier the
-    // configuration selects, else for those of the best match.
-    std::string material(settings_.materialFilter.view());
-    std::uint16_t carrier = settings_.carrierFilter;
-    const Signature* best = ranking.ranked.empty() ? nullptr : &signatures[ranking.ranked[0].index];
-    if (material == "ALL") material = best != nullptr ? best->material : "";
-    if (carrier != 1 && carrier != 2) carrier = best != nullptr ? best->carrier : 1;
-    physics.SelectMaterial(material, carrier);
-    plot.fit = FitPoints(points_, physics.PrefactorAtOneKelvin(carrier));
-    plot.fitDescription = "for the masses of " + (material.empty() ? "other materials" : material) +
-                          ", " + CarrierName(carrier);
-
-    out_ << "fit: E = " << NumberText(plot.fit->energy, 3, 5) << " eV, sigma = "
-         << NumberText(plot.fit->crossSection, -2, 8) << " cm2 " << plot.fitDescription << ", from "
-         << points_.size() << " points\n";
-    std::vector<std::vector<std::string>> rows;
-    rows.push_back(
-        {"rank", "identifier", "material", "", "E (eV)", "sigma (cm2)", "RMS ln tau", "points"});
-    for (std::uint32_t r = 0; r < ranking.ranked.size(); ++r) {
-      const RankedSignature& ranked = ranking.ranked[r];
-      const Signature& s = signatures[ranked.index];
-      rows.push_back({std::to_string(r + 1), s.identifier, s.material, s.carrier == 1 ? "n" : "p",
-                      NumberText(s.energy, 3, 5), NumberText(s.crossSection, -2, 8), NumberText(ranked.rms, 3, 5),
-                      std::to_string(ranked.points)});
-      take(ranked.index, r + 1, ranked.rms);
-    }
-    out_ << Columns(rows, {true, false, false, false, true, true, true, true});
-    switch (ranking.over) {
-      case RankedOver::kCoveringAll:
-        if (ranking.leftOut > 0) {
-          Say(std::to_string(ranking.leftOut) + " of " + std::to_string(signatures.size()) +
-              " records are not ranked: their temperature ranges do not hold every measured "
-              "temperature");
-        }
-        break;
-      case RankedOver::kWithinRange:
-        Say("no record's temperature range holds every measured temperature: each record is "
-            "ranked over the points within its range, if two or more");
-        break;
-      case RankedOver::kEverySignature:
-        Say("no record's temperature range holds two of the measured temperatures: every record "
-            "is ranked over every point");
-        break;
-    }
-  }
-  // Then every other line in library order, as room is left.
+  for (const PlotLine& line : ranked) take(line);
   std::uint32_t drawableCount = 0;
   std::uint32_t outside = 0;
   for (std::uint32_t i = 0; i < signatures.size(); ++i) {
     if (drawable(signatures[i])) ++drawableCount;
     if (signatures[i].HasRange() && !inRange(signatures[i])) ++outside;
-    if (!taken[i]) take(i, 0, 0.0);
+    take(PlotLine{&signatures[i], 0, 0.0});
   }
   plot.leftOut = drawableCount - static_cast<std::uint32_t>(plot.lines.size());
   if (plot.leftOut > 0) {

@@ -22,6 +22,8 @@
 #include "records/emission.h"
 #include "signatures/measured_points.h"
 #include "signatures/options.h"
+#include "signatures/ranking.h"
+#include "signatures/signature_plot.h"
 #include "signatures/signature.h"
 #include "support/console.h"
 #include "support/dos_calls.h"
@@ -76,6 +78,12 @@ class SignaturesRun {
   bool ReadLibrary();
   bool OutputIsAnInput();
   bool WriteDocument(const std::string& document);
+  // The sample's material and carrier, from the options or the
+  // configuration; FALSE after saying which is missing.
+  bool ChooseSample();
+  // The fit, the ranking and the verdict on standard output, and the
+  // ranked lines into the plot, best first.
+  bool Rank(SignaturePhysics& physics, SignaturePlot& plot);
   void Check();
   void Plot();
   // Writes a message of the conversion's readers under this program's name.
@@ -100,11 +108,13 @@ class SignaturesRun {
 
   SignatureOptions options_;
   std::vector<MeasuredPoint> points_;
+  Sample sample_;
   FileNames names_;
   Settings settings_;
   double window_ = 0.0;
   LibrarySignatures library_;
   int status_ = kSignaturesDone;
+  int failStatus_ = kSignaturesFailed;  // of a run that stops before its work
 };
 
 }  // namespace dravolin

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -54,7 +55,7 @@ struct SignaturesFixture {
     SignaturesRun run(dos, out, err);
     return run.Run(views);
   }
-  std::string Document() { return dos.files["OUT.TEX"]; }
+  std::string Document() { return dos.files["SIGNATURES.TEX"]; }
 
   // The records the document draws, by their position in the library.
   std::vector<int> DrawnRecords() {
@@ -153,12 +154,17 @@ TEST(SignaturesRunTest, OptionsOverrideTheConfiguration) {
   EXPECT_EQ(run.dos.files.count("OUT.TEX"), 0u);
   EXPECT_NE(run.dos.files["PLOT.TEX"].find("{rate window 500\\,ms}"), std::string::npos);
 
-  // No name anywhere: the default.
-  SignaturesFixture unnamed;
-  unnamed.config[5] = "";
-  unnamed.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")});
-  ASSERT_EQ(unnamed.Run({}), 0) << unnamed.err.str();
-  EXPECT_EQ(unnamed.dos.files.count("SIGNATURES.TEX"), 1u);
+  // Without --output the default, whatever line 5 names: that file is the
+  // table's, and stays as it was.
+  for (const char* line5 : {"OUT.TEX", ""}) {
+    SignaturesFixture unnamed;
+    unnamed.config[5] = line5;
+    unnamed.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")});
+    unnamed.dos.files["OUT.TEX"] = "the table";
+    ASSERT_EQ(unnamed.Run({}), 0) << unnamed.err.str();
+    EXPECT_EQ(unnamed.dos.files.count("SIGNATURES.TEX"), 1u) << line5;
+    EXPECT_EQ(unnamed.dos.files["OUT.TEX"], "the table") << line5;
+  }
 }
 
 TEST(SignaturesRunTest, RangeShowsOnlyItsTemperatures) {
@@ -196,28 +202,86 @@ TEST(SignaturesRunTest, PointsAreFittedRankedAndDrawn) {
       Level("2", "Si", "0.30", "1E-15", "200-300"),
       Level("3", "Si", "0.52", "3E-15", "200-300"),
       Level("4", "Si", "0.50", "1E-15", "100-150"),  // its range misses the points
+      Level("5", "GaAs", "0.50", "1E-15", "200-300"),  // another material
   });
   run.dos.files["P.CSV"] = kPoints;
-  ASSERT_EQ(run.Run({"--points", "P.CSV"}), 0) << run.err.str();
+  ASSERT_EQ(run.Run({"--points", "P.CSV", "--material", " s i", "--carrier", "n"}), 0)
+      << run.err.str();
   std::istringstream out(run.out.str());
   std::vector<std::string> lines;
   for (std::string line; std::getline(out, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 5u) << run.out.str();
-  EXPECT_EQ(lines[0].rfind("fit: E = 0.5", 0), 0u) << lines[0];
-  EXPECT_NE(lines[0].find("cm2 for the masses of Si, electrons, from 5 points"), std::string::npos);
-  EXPECT_EQ(lines[1], "rank  identifier  material     E (eV)  sigma (cm2)  RMS ln tau  points");
+  ASSERT_EQ(lines.size(), 7u) << run.out.str();
+  EXPECT_EQ(lines[0].rfind("fit: E = 0.500 +/- 0.00", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" for the masses of SI, electrons, from 5 points"), std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[1],
+            "rank  identifier  material     E (eV)  sigma (cm2)  RMS dT (K)  dE (eV)  dlog sigma");
   EXPECT_EQ(lines[2].substr(0, 37), "   1  1-001       Si        n   0.500");
-  EXPECT_EQ(lines[3].substr(0, 17), "   2  3-001      ");
-  EXPECT_EQ(lines[4].substr(0, 17), "   3  2-001      ");
-  EXPECT_EQ(run.err.str(),
-            "dravolin-signatures: 1 of 4 records are not ranked: their temperature ranges do not "
-            "hold every measured temperature\n");
+  EXPECT_EQ(lines[3].substr(0, 17), "   2  4-001      ");
+  EXPECT_NE(lines[3].find("points outside the stored range"), std::string::npos);
+  EXPECT_EQ(lines[4].substr(0, 17), "   3  3-001      ");
+  EXPECT_EQ(lines[5].substr(0, 17), "   4  2-001      ");
+  EXPECT_EQ(lines[6], "verdict: record 1-001 matches within 3 K (RMS dT " +
+                          lines[2].substr(58, 4) + " K)");
+  EXPECT_EQ(run.err.str(), "");
   const std::string document = run.Document();
   EXPECT_NE(document.find("\\addplot[measured] coordinates {(4.34783,"), std::string::npos);
   EXPECT_NE(document.find("\\addplot[fit]"), std::string::npos);
   EXPECT_NE(document.find("measured points, fit: $E = 0.5"), std::string::npos);
-  // The key in the order of the ranking; the unranked record after it.
-  EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{1, 3, 2, 4}));
+  // The key in the order of the ranking; the record of another material after it.
+  EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{1, 4, 3, 2, 5}));
+
+  // A tighter limit, and a sample the library holds no record of.
+  SignaturesFixture tight;
+  tight.dos.files = run.dos.files;
+  ASSERT_EQ(tight.Run({"--points", "P.CSV", "--mate", "SI", "--car", "n", "--match", "0.001"}), 0);
+  EXPECT_NE(tight.out.str().find("\nverdict: no record of the library matches within 0.001 K\n"),
+            std::string::npos)
+      << tight.out.str();
+  SignaturesFixture none;
+  none.dos.files = run.dos.files;
+  ASSERT_EQ(none.Run({"--points", "P.CSV", "--material", "InP", "--carrier", "p"}), 0);
+  EXPECT_NE(none.out.str().find("\nno selected record is of INP for holes: nothing is ranked\n"
+                                "verdict: no record of the library matches within 3 K\n"),
+            std::string::npos)
+      << none.out.str();
+}
+
+// The sample's material and carrier come from the options, else from the
+// configuration's filters; a run that has neither is refused before it
+// opens the library.
+TEST(SignaturesRunTest, RankingNeedsTheSamplesMaterialAndCarrier) {
+  struct Case {
+    const char* material;  // line 25
+    const char* carrier;   // line 26
+    std::vector<std::string> options;
+    int status;
+    std::string said;  // the start of standard error, or of the fit line
+  } cases[] = {
+      {"ALL", "0", {}, 2, "dravolin-signatures: the sample's material is needed"},
+      {"ALL", "1", {"--carrier", "n"}, 2, "dravolin-signatures: the sample's material is needed"},
+      {"SI", "0", {}, 2, "dravolin-signatures: the trap's carrier is needed"},
+      {"SI", "1", {}, 0, "fit: E = 0.500"},
+      {"ALL", "0", {"--material", "Si", "--carrier", "1"}, 0, "fit: E = 0.500"},
+      {"GAAS", "2", {"--material", "Si", "--carrier", "electrons"}, 0, "fit: E = 0.500"},
+  };
+  for (const Case& c : cases) {
+    SignaturesFixture run;
+    run.config[25] = c.material;
+    run.config[26] = c.carrier;
+    run.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")});
+    run.dos.files["P.CSV"] = kPoints;
+    std::vector<std::string> arguments = {"--points", "P.CSV"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(run.Run(arguments), c.status) << c.material << " " << c.carrier;
+    const std::string said = c.status == 0 ? run.out.str() : run.err.str();
+    EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+    if (c.status != 0) {
+      EXPECT_EQ(run.dos.files.count("SIGNATURES.TEX"), 0u);
+      EXPECT_EQ(std::count(run.dos.log.begin(), run.dos.log.end(), "open LIB.DBF 0"), 0)
+          << c.material;
+    }
+  }
 }
 
 TEST(SignaturesRunTest, CheckListsThePeaksOffTheirSignature) {
@@ -230,16 +294,18 @@ TEST(SignaturesRunTest, CheckListsThePeaksOffTheirSignature) {
   });
   ASSERT_EQ(run.Run({"--check"}), 0) << run.err.str();
   EXPECT_EQ(run.out.str(),
-            "identifier  material  measured (K)  computed (K)  difference (K)\n"
-            "2-001       Si               288.2         268.2           -20.0\n"
-            "1 of 3 records with a measured peak are more than 5 K off their computed T-max\n");
-  EXPECT_EQ(run.dos.files.count("OUT.TEX"), 0u);
+            "identifier  material  stored peak (K)  at tau (s)  computed (K)  difference (K)\n"
+            "2-001       Si                  288.2    1.00E-02         268.2           -20.0\n"
+            "1 of 3 selected records with a stored peak are more than 5 K off their computed "
+            "T-max\n");
+  EXPECT_EQ(run.dos.files.count("SIGNATURES.TEX"), 0u);
 
   SignaturesFixture tight;
   tight.dos.files["LIB.DBF"] = run.dos.files["LIB.DBF"];
   ASSERT_EQ(tight.Run({"--check", "--tol", "2"}), 0);
-  EXPECT_NE(tight.out.str().find("3-001       Si               271.2         268.2            -3.0\n"
-                                 "2 of 3 records"),
+  EXPECT_NE(tight.out.str().find("3-001       Si                  271.2    1.00E-02         268.2"
+                                 "            -3.0\n"
+                                 "2 of 3 selected records"),
             std::string::npos)
       << tight.out.str();
 }
@@ -262,7 +328,7 @@ TEST(SignaturesRunTest, AtMostAThousandLinesAndTheBestRankedKept) {
   SignaturesFixture ranked;
   ranked.dos.files["LIB.DBF"] = library;
   ranked.dos.files["P.CSV"] = kPoints;
-  ASSERT_EQ(ranked.Run({"--points", "P.CSV"}), 0);
+  ASSERT_EQ(ranked.Run({"--points", "P.CSV", "--material", "Si", "--carrier", "n"}), 0);
   EXPECT_NE(ranked.err.str().find("5 of 1005 lines are left out: a plot holds at most 1000 (the "
                                   "best-ranked are drawn)"),
             std::string::npos);
@@ -300,7 +366,7 @@ TEST(SignaturesRunTest, FailuresSayWhatAndWriteNoDocument) {
     if (!c.points.empty()) run.dos.files["P.CSV"] = c.points;
     EXPECT_EQ(run.Run(c.arguments), c.status) << c.what;
     EXPECT_EQ(run.err.str(), "dravolin-signatures: " + c.message + "\n") << c.what;
-    EXPECT_EQ(run.dos.files.count("OUT.TEX"), 0u) << c.what;
+    EXPECT_EQ(run.dos.files.count("SIGNATURES.TEX"), 0u) << c.what;
     EXPECT_EQ(run.dos.files["LIB.DBF"], library) << c.what;
     EXPECT_EQ(run.out.str(), "") << c.what;
   }
@@ -312,7 +378,7 @@ TEST(SignaturesRunTest, FullDiskAndShortLibraryFail) {
   full.dos.diskSpace = 100;
   EXPECT_EQ(full.Run({}), 1);
   EXPECT_EQ(full.err.str(),
-            "dravolin-signatures: cannot write output file 'OUT.TEX': " + ErrorCodeText(29) + "\n");
+            "dravolin-signatures: cannot write output file 'SIGNATURES.TEX': " + ErrorCodeText(29) + "\n");
 
   SignaturesFixture shortLibrary;
   shortLibrary.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")}, 3);
