@@ -47,8 +47,14 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DO
         FILES_MATCHING PATTERN "*.CON" PATTERN "*.LAY" PATTERN "LIBRARY.DBF" PATTERN "library.csv"
         PATTERN "MEASURED.CSV" PATTERN "SIGNATURES.png")
 
-set(DRAVOLIN_MAINTAINER "Dravolin maintainers <dravolin@localhost>"
-    CACHE STRING "Maintainer named in the Debian package")
+# A packager names themselves here; the default is a domain kept for examples.
+# A build directory that still holds the old default at localhost, which
+# lintian refuses, takes the new one.
+if(DRAVOLIN_MAINTAINER STREQUAL "Dravolin maintainers <dravolin@localhost>")
+  unset(DRAVOLIN_MAINTAINER CACHE)
+endif()
+set(DRAVOLIN_MAINTAINER "The Dravolin developers <dravolin@example.org>"
+    CACHE STRING "Maintainer named in the Debian package and its changelog")
 set(CPACK_PACKAGE_NAME dravolin)
 set(CPACK_PACKAGE_VENDOR "Dravolin")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -67,5 +73,20 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "texlive-latex-recommended")
+# What the example documents (inputenc, cmap, lmodern) and the signature plot
+# (pgfplots) need to compile.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "texlive-latex-recommended, lmodern, texlive-pictures")
+# The package is made by the project itself, so it is a native one: its
+# version is the release's, without a Debian revision, and its Debian
+# changelog is changelog.gz (changelog.Debian.gz belongs to a package that
+# Debian makes of someone else's release).
+configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
+if(DRAVOLIN_GZIP)
+  # -n keeps the name and time out, so the package is the same on every build.
+  execute_process(COMMAND ${DRAVOLIN_GZIP} -9nc ${PROJECT_BINARY_DIR}/changelog
+                  OUTPUT_FILE ${PROJECT_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  install(FILES ${PROJECT_BINARY_DIR}/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 include(CPack)

@@ -43,6 +43,7 @@ const std::vector<std::string> kInstalledBesideTheDocuments = {
     "usr/bin/dravolin-dbf2csv",
     "usr/bin/dravolin-signatures",
     "usr/share/doc/dravolin/README.md",
+    "usr/share/doc/dravolin/changelog.gz",
     "usr/share/doc/dravolin/copyright",
     "usr/share/doc/dravolin/examples/DRAVOLIN.CON",
     "usr/share/doc/dravolin/examples/FRAMED.CON",
@@ -216,7 +217,23 @@ TEST(Package, DebianPackageHoldsTheInstallWithItsMetadata) {
                               0),
             0U)
       << description;
-  EXPECT_NE(ControlField(package, "Maintainer"), "");
+  // Every package that the example documents and the signature plot need to compile.
+  EXPECT_EQ(ControlField(package, "Suggests"),
+            "texlive-latex-recommended, lmodern, texlive-pictures");
+  // A maintainer with an address outside this machine (lintian refuses localhost),
+  // who also signs the changelog's entry for this version.
+  std::string maintainer = ControlField(package, "Maintainer");
+  EXPECT_NE(maintainer.find('@'), std::string::npos) << maintainer;
+  EXPECT_EQ(maintainer.find("localhost"), std::string::npos) << maintainer;
+  ProgramResult changelog =
+      RunProgram("/bin/sh",
+                 {"-c", "dpkg-deb --fsys-tarfile '" + package +
+                            "' | tar -xOf - ./usr/share/doc/dravolin/changelog.gz | gzip -dc"},
+                 "/");
+  EXPECT_EQ(changelog.standardOutput.rfind("dravolin (4.0) unstable; urgency=medium\n", 0), 0U)
+      << changelog.standardOutput;
+  EXPECT_NE(changelog.standardOutput.find("\n -- " + maintainer + "  "), std::string::npos)
+      << changelog.standardOutput;
 
   ProgramResult contents = RunProgram("dpkg-deb", {"--fsys-tarfile", package}, "/");
   WriteFile(scratch.Path("files.tar"), contents.standardOutput);
