@@ -144,7 +144,7 @@ void RankingOfTheLargestLibrary(benchmark::State& state) {
   FileRecord library;
   std::uint16_t count = 0;
   OpenLibrary(fixture.files, names, settings, library, said, failed, count);
-  SignaturePhysics physics(settings, emission);
+  SignaturePhysics physics(emission);
   LibrarySignatures signatures;
   CollectSignatures(fixture.files, library, count, settings, physics, settings.tmaxTimeConstant,
                     signatures);

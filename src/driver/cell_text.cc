@@ -1,5 +1,4 @@
-// The texts of the table cells and the material selection behind the
-// computed columns.
+// The texts of the table cells.
 #include "driver/cell_text.h"
 
 #include <algorithm>
@@ -19,21 +18,6 @@
 namespace dravolin {
 
 namespace {
-
-struct MaterialMasses {
-  std::string_view name;
-  double electronMass;
-  double holeMass;
-};
-
-// The materials with masses of their own; every other name takes the last
-// row's masses.
-constexpr MaterialMasses kMaterials[] = {
-    {"GAAS", 0.068, 0.5},
-    {"INP", 0.07, 0.4},
-    {"ALGAAS", 0.068, 0.5},
-};
-constexpr MaterialMasses kOtherMaterial = {"", 1.08, 0.558};
 
 // The configured width of a column that is cut or shortened to one.
 struct ConfiguredWidth {
@@ -265,33 +249,6 @@ void CellTexts::RunningNumberCell(std::uint16_t runningNumber, RowText& row) {
   std::string_view cell = CardText(runningNumber, work_, ColumnOf(37).fixedWidth);
   if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
   row.Append(cell);
-}
-
-void CellTexts::SelectMaterial(std::string_view name, std::uint16_t carrier) {
-  // The name as the table knows it: its first 8 characters, without blanks
-  // and upper-cased.
-  const Text<8> stored(name);
-  Text<8> key;
-  Normalize(stored.view(), key);
-  const std::string_view keyText = key.view();
-  MaterialMasses masses = kOtherMaterial;
-  for (const MaterialMasses& m : kMaterials) {
-    if (keyText == m.name) {
-      masses = m;
-      break;
-    }
-  }
-  MaterialParameters& p = emission_.parameters;
-  p.electronMass = masses.electronMass;
-  p.holeMass = masses.holeMass;
-  p.temperatureExponent = 2.0;
-  p.prefactorDivisor = 1.0;
-  p.carrier = carrier;
-  // The look-up knows the record's material as the current one, so the
-  // cross-section choice finds the masses just stored under the record's
-  // own name.
-  p.materialNames[1] = stored;
-  p.currentMaterial = 1;
 }
 
 std::string_view CellTexts::EnergyText(const Column& column, std::uint16_t carrier,

@@ -1,6 +1,6 @@
-// The texts of the table cells: the column text of the record, treated by
-// column number, the computed columns, trimming and TeX escaping; and the
-// material selection that sets the physics for the record being written.
+// The texts of the table cells: the column text of the record, treated as
+// the table of columns says, the computed columns, trimming and TeX
+// escaping.
 #pragma once
 
 #include <array>
@@ -56,11 +56,11 @@ class CellTexts {
   // The cell of column 37, the running number: the one cell that depends on
   // the records before, not on the record.
   void RunningNumberCell(std::uint16_t runningNumber, RowText& row);
-  // Stores the masses of the named material (blanks and case ignored) and
-  // the carrier in emission.parameters, and makes the name the look-up's
-  // current material. The result depends on the record alone, so once per
-  // record, before its cells, serves every cell.
-  void SelectMaterial(std::string_view name, std::uint16_t carrier);
+  // The material selection of the emission physics, for the record whose
+  // cells come next.
+  void SelectMaterial(std::string_view name, std::uint16_t carrier) {
+    emission_.SelectMaterial(name, carrier);
+  }
 
  private:
   // The energy in the column's width and decimals, marked for its carrier

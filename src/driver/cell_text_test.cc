@@ -1,7 +1,7 @@
 // Tests of the cell texts, each through the row of a record built from its
 // field texts: energies and their marks, the shortened free texts, the coded
 // columns in every style, the computed columns, the empty cells, escaping,
-// and the material selection behind the computed columns.
+// and the record's material behind the computed columns.
 #include "driver/cell_text.h"
 
 #include <gtest/gtest.h>
@@ -413,31 +413,22 @@ TEST_F(CellTextTest, Escaping) {
   EXPECT_EQ(Cell(30), upArrows);
 }
 
-TEST_F(CellTextTest, MaterialSelection) {
-  struct Case {
-    const char* name;
-    double electronMass, holeMass;
-  } cases[] = {
-      {"GaAs", 0.068, 0.5},  {"gA As", 0.068, 0.5},  {"InP", 0.07, 0.4},
-      {" i n P", 0.07, 0.4}, {"ALGAAS", 0.068, 0.5}, {"Al Ga As", 0.068, 0.5},
-      {"Si", 1.08, 0.558},   {"", 1.08, 0.558},      {"GaAsP", 1.08, 0.558},
-  };
-  for (const Case& c : cases) {
+TEST_F(CellTextTest, TheRowSelectsTheRecordsMaterialForItsCells) {
+  // Each record's row, even one of an empty column only, leaves the
+  // physics with its own material and carrier.
+  for (const char* name : {"InP", "Si", " g a a s"}) {
     emission.parameters = MaterialParameters{};
     emission.parameters.electronMass = emission.parameters.holeMass = -1.0;
-    Field(6, c.name).Field(7, "p");
+    Field(6, name).Field(7, "p");
     Cell(0);
+    Emission selected{fixture.reports};
+    selected.SelectMaterial(name, 2);
     const MaterialParameters& p = emission.parameters;
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(p.electronMass, c.electronMass);
-    EXPECT_EQ(p.holeMass, c.holeMass);
-    EXPECT_EQ(p.temperatureExponent, 2.0);
-    EXPECT_EQ(p.prefactorDivisor, 1.0);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(p.electronMass, selected.parameters.electronMass);
+    EXPECT_EQ(p.holeMass, selected.parameters.holeMass);
     EXPECT_EQ(p.carrier, 2);
-    // The look-up knows the record's own name as the current material.
-    bool found = false;
-    EXPECT_EQ(emission.MaterialConstant(Text<8>(FieldText(raw, 6)), 2, found), c.holeMass);
-    EXPECT_TRUE(found);
+    EXPECT_EQ(p.materialNames[1].view(), Text<8>(FieldText(raw, 6)).view());
   }
 }
 

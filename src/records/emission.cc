@@ -241,6 +241,21 @@ int GuessIndex(double T, double first, double step, int n) {
   return i < x ? i + 1 : i;
 }
 
+struct MaterialMasses {
+  std::string_view name;
+  double electronMass;
+  double holeMass;
+};
+
+// The materials with masses of their own; every other name takes the last
+// row's masses.
+constexpr MaterialMasses kMaterials[] = {
+    {"GAAS", 0.068, 0.5},
+    {"INP", 0.07, 0.4},
+    {"ALGAAS", 0.068, 0.5},
+};
+constexpr MaterialMasses kOtherMaterial = {"", 1.08, 0.558};
+
 }  // namespace
 
 Emission::Emission(ErrorReports& reports) : reports_(&reports) {}
@@ -452,6 +467,33 @@ double Emission::MaterialConstant(std::string_view name, std::uint16_t number, b
     reports_->ReportError(2, "TremMate", 3);
   }
   return second(number);
+}
+
+void Emission::SelectMaterial(std::string_view name, std::uint16_t carrier) {
+  // The name as the table knows it: its first 8 characters, without blanks
+  // and upper-cased.
+  const Text<8> stored(name);
+  Text<8> key;
+  Normalize(stored.view(), key);
+  const std::string_view keyText = key.view();
+  MaterialMasses masses = kOtherMaterial;
+  for (const MaterialMasses& m : kMaterials) {
+    if (keyText == m.name) {
+      masses = m;
+      break;
+    }
+  }
+  MaterialParameters& p = parameters;
+  p.electronMass = masses.electronMass;
+  p.holeMass = masses.holeMass;
+  p.temperatureExponent = 2.0;
+  p.prefactorDivisor = 1.0;
+  p.carrier = carrier;
+  // The look-up knows the record's material as the current one, so the
+  // cross-section choice finds the masses just stored under the record's
+  // own name.
+  p.materialNames[1] = stored;
+  p.currentMaterial = 1;
 }
 
 }  // namespace dravolin

@@ -1,5 +1,6 @@
-// The emission physics behind the T-max and tau columns: the material
-// parameters of the current record, the emission time constant, the search
+// The emission physics behind the T-max and tau columns: the materials and
+// their masses, the material parameters of the current record, the
+// emission time constant, the search
 // for the peak temperature, the choice of the cross-section and the
 // named-constant look-up that the choice uses.
 #pragma once
@@ -72,6 +73,14 @@ class Emission {
   void ForgetHeldBackReport() { heldBackReport_ = false; }
 
   MaterialParameters parameters;
+
+  // Stores the masses of the named material (its first 8 characters, blanks
+  // and case ignored; every name not listed shares one pair of masses),
+  // the exponent and divisor of the prefactor and the carrier in
+  // parameters, and makes the name the look-up's current material. The
+  // result depends on the record alone, so once per record, before its
+  // cells, serves every cell.
+  void SelectMaterial(std::string_view name, std::uint16_t carrier);
 
   // gamma * T^theta in cm^-2 s^-1 for the given carrier; 0.0 below 1 K.
   double EmissionPrefactor(std::uint16_t carrier, double T) const;

@@ -47,6 +47,36 @@ double ReferenceTime(double m, double T, double E, double sigma) {
   return std::exp(E / (Emission::k * T)) / (sigma * v * N * T * T);
 }
 
+TEST_F(EmissionTest, MaterialSelection) {
+  struct Case {
+    const char* name;
+    double electronMass, holeMass;
+  } cases[] = {
+      {"GaAs", 0.068, 0.5},  {"gA As", 0.068, 0.5},  {"InP", 0.07, 0.4},
+      {" i n P", 0.07, 0.4}, {"ALGAAS", 0.068, 0.5}, {"Al Ga As", 0.068, 0.5},
+      {"Si", 1.08, 0.558},   {"", 1.08, 0.558},      {"GaAsP", 1.08, 0.558},
+      // Only the first 8 characters are the name.
+      {"GaAs    InP", 0.068, 0.5}, {"AL GA ASX", 0.068, 0.5},
+  };
+  for (const Case& c : cases) {
+    emission.parameters = MaterialParameters{};
+    emission.parameters.electronMass = emission.parameters.holeMass = -1.0;
+    emission.parameters.temperatureExponent = emission.parameters.prefactorDivisor = -1.0;
+    emission.SelectMaterial(c.name, 2);
+    const MaterialParameters& p = emission.parameters;
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(p.electronMass, c.electronMass);
+    EXPECT_EQ(p.holeMass, c.holeMass);
+    EXPECT_EQ(p.temperatureExponent, 2.0);
+    EXPECT_EQ(p.prefactorDivisor, 1.0);
+    EXPECT_EQ(p.carrier, 2);
+    // The look-up knows the record's own name as the current material.
+    bool found = false;
+    EXPECT_EQ(emission.MaterialConstant(Text<8>(c.name), 2, found), c.holeMass);
+    EXPECT_TRUE(found);
+  }
+}
+
 TEST_F(EmissionTest, TimeConstantAtRoomTemperature) {
   // Mass 1, T^2: the prefactor is about 3.244E21 T^2 and tau about 8.60E-4 s.
   EXPECT_NEAR(emission.EmissionPrefactor(1, 1.0), 3.244e21, 0.001e21);

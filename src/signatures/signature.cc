@@ -42,15 +42,14 @@ std::string SignedNumberText(double x, std::int16_t digits) {
   return (x > 0.0 ? "+" : "") + NumberText(x, digits, 1);
 }
 
-SignaturePhysics::SignaturePhysics(const Settings& settings, Emission& emission)
-    : cells_(settings, emission), emission_(emission) {}
+SignaturePhysics::SignaturePhysics(Emission& emission) : emission_(emission) {}
 
 void SignaturePhysics::Select(const Signature& s) {
-  cells_.SelectMaterial(s.materialField.view(), s.carrier);
+  emission_.SelectMaterial(s.materialField.view(), s.carrier);
 }
 
 void SignaturePhysics::SelectMaterial(std::string_view name, std::uint16_t carrier) {
-  cells_.SelectMaterial(name, carrier);
+  emission_.SelectMaterial(name, carrier);
 }
 
 double SignaturePhysics::TimeConstant(const Signature& s, double T) const {

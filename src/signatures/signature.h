@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/cell_text.h"
 #include "driver/settings.h"
 #include "records/emission.h"
 #include "records/library_record.h"
@@ -55,11 +54,11 @@ struct Signature {
   bool HasRange() const { return highTemperature > 0.0; }
 };
 
-// The physics of the lines: the material selection of the table's cells and
-// the emission physics, so every number is the same double as the table's.
+// The physics of the lines: the material selection and the emission physics
+// of the table's cells, so every number is the same double as the table's.
 class SignaturePhysics {
  public:
-  SignaturePhysics(const Settings& settings, Emission& emission);
+  explicit SignaturePhysics(Emission& emission);
 
   // Makes the record's material and carrier the ones the physics uses; every
   // other call below is for the record selected last.
@@ -82,7 +81,6 @@ class SignaturePhysics {
                      double window, Signature& s);
 
  private:
-  CellTexts cells_;
   Emission& emission_;
 };
 

@@ -74,7 +74,7 @@ class SignatureTest : public ::testing::Test {
   ReportFixture fixture;
   Emission emission{fixture.reports};
   Settings settings;
-  SignaturePhysics physics{settings, emission};
+  SignaturePhysics physics{emission};
   std::vector<Signature> signatures;
 };
 

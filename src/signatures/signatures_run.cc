@@ -175,7 +175,7 @@ bool SignaturesRun::ReadLibrary() {
     Relay(said.str());
     return false;
   }
-  SignaturePhysics physics(settings_, emission_);
+  SignaturePhysics physics(emission_);
   CollectSignatures(files_, libraryFile, recordCount, settings_, physics, window_, library_);
   bool closeFailed = false;
   files_.CloseFile(libraryFile, closeFailed);
@@ -189,7 +189,7 @@ bool SignaturesRun::ReadLibrary() {
 }
 
 void SignaturesRun::Check() {
-  SignaturePhysics physics(settings_, emission_);
+  SignaturePhysics physics(emission_);
   const PeakCheck check = CheckPeaks(library_.signatures, physics, options_.tolerance, window_);
   const auto row = [this](const PeakMismatch& m, std::string tau) {
     const Signature& s = library_.signatures[m.index];
@@ -326,7 +326,7 @@ bool SignaturesRun::Rank(SignaturePhysics& physics, SignaturePlot& plot) {
 }
 
 void SignaturesRun::Plot() {
-  SignaturePhysics physics(settings_, emission_);
+  SignaturePhysics physics(emission_);
   const std::vector<Signature>& signatures = library_.signatures;
   const double rangeLow = options_.rangeLow.value_or(0.0);
   const double rangeHigh = options_.rangeHigh.value_or(kHighestRangeTemperature * 10.0);
