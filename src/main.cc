@@ -9,6 +9,8 @@
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
+  // Before anything else, so that no moment of a run is without its break.
+  dravolin::WatchBreakKey();
   std::unique_ptr<dravolin::CommandTail> commandTail = dravolin::MakeSystemCommandTail(argc, argv);
   // Answered before the screen is touched, so the text can go through a pipe.
   if (dravolin::AnswerGnuOption(*commandTail, std::cout)) {
@@ -23,7 +25,7 @@ int main(int argc, char** argv) {
   } catch (const dravolin::RunTimeStop& stop) {
     // The screen is put back first, so the reason lands below the screen's lines.
     system.RestoreScreen();
-    std::cout << dravolin::RunTimeStopText(stop) << std::flush;
+    dravolin::WriteWithoutWaiting(dravolin::RunTimeStopText(stop));
     return stop.status;
   }
 }

@@ -3,12 +3,13 @@
 // runs that stop, each with its screen, message and status.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -17,8 +18,6 @@
 
 #include "program_helpers.h"
 #include "run_directory.h"
-
-extern char** environ;
 
 namespace dravolin::testing {
 namespace {
@@ -236,28 +235,61 @@ TEST(RunProgram, ScreenMessageAndStatusOfEveryEnd) {
   }
 }
 
-// The program started in a directory, standard output to a file there,
-// standard error dropped, so that a test can send it signals while it runs.
+// The program started in a directory with one argument, standard input
+// from /dev/null, standard output to a file there (or to a descriptor the
+// test holds the other end of), standard error to another file, so that a
+// test can send it signals while it runs.
 class StartedProgram {
  public:
-  StartedProgram(const std::string& directory, const std::string& arguments)
-      : stdout_(directory + "/stdout") {
-    std::string script = "cd " + ShellQuote(directory) + " && exec " +
-                         ShellQuote(DRAVOLIN_PROGRAM) + " " + arguments + " </dev/null >" +
-                         ShellQuote(stdout_) + " 2>/dev/null";
-    std::vector<char*> argv = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
-                               script.data(), nullptr};
-    if (posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+  struct Options {
+    int standardOutput = -1;    // a descriptor in place of the file
+    bool breakPending = false;  // a SIGINT waits, held back, when the program starts
+  };
+
+  StartedProgram(const std::string& directory, const std::string& argument)
+      : StartedProgram(directory, argument, Options()) {}
+  StartedProgram(const std::string& directory, const std::string& argument, Options options)
+      : stdout_(directory + "/stdout"), stderr_(directory + "/stderr") {
+    // Everything the child needs is made before the fork: after it, only
+    // calls that are safe in a copy of a threaded process.
+    std::string program = DRAVOLIN_PROGRAM;
+    std::vector<char*> argv = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
+    pid_ = fork();
+    if (pid_ != 0) {
+      if (pid_ < 0) pid_ = 0;
+      return;
+    }
+    int out = options.standardOutput >= 0
+                  ? options.standardOutput
+                  : open(stdout_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(stderr_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int in = open("/dev/null", O_RDONLY);
+    // No controlling terminal, so that the screen is drawn nowhere.
+    setsid();
+    if (chdir(directory.c_str()) != 0 || out < 0 || err < 0 || in < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (options.breakPending) {
+      sigset_t interrupt;
+      sigemptyset(&interrupt);
+      sigaddset(&interrupt, SIGINT);
+      sigprocmask(SIG_BLOCK, &interrupt, nullptr);
+      kill(getpid(), SIGINT);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
   }
   ~StartedProgram() {
     if (pid_ > 0) Wait();
   }
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   void Signal(int number) { kill(pid_, number); }
 
   // The exit status; -1 when the program had not ended after ten seconds
-  // (it is then killed) or ended by a signal.
+  // (it is then killed) or ended by a signal, 128 + its number.
   int Wait() {
     int status = 0;
     for (int tries = 0; waitpid(pid_, &status, WNOHANG) == 0; ++tries) {
@@ -270,13 +302,16 @@ class StartedProgram {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     pid_ = 0;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   std::string StandardOutput() const { return ReadFile(stdout_); }
+  std::string StandardError() const { return ReadFile(stderr_); }
 
  private:
   std::string stdout_;
+  std::string stderr_;
   pid_t pid_ = 0;
 };
 
@@ -334,26 +369,74 @@ TEST(RunProgram, BreakEndsARunBlockedInAnOpen) {
   }
 }
 
-TEST(RunProgram, BreakEndsARunBlockedInAWrite) {
-  // The output is a pipe whose reader has stopped reading: it is full
-  // before the program starts, so the program's first write waits.
-  RunDirectory directory;
-  std::string fifo = directory.Path("PIPE.TXT");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int stalled = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
-  ASSERT_GE(stalled, 0);
-  fcntl(stalled, F_SETPIPE_SZ, 4096);
-  std::string filler(4096, 'x');
-  while (write(stalled, filler.data(), filler.size()) > 0) {
+// A library of made-up records, large enough that its table does not fit
+// in a pipe at once.
+std::string MadeUpLibrary(RunDirectory& directory, const std::string& name, int records) {
+  ProgramResult made =
+      RunProgram(DRAVOLIN_SYNTHLIB, {name, std::to_string(records)}, directory.path());
+  EXPECT_EQ(made.status, 0) << made.standardError;
+  return name;
+}
+
+// The reading end of a new named pipe that holds only 4096 bytes, open
+// without waiting for a writer and never read; full, when asked, before the
+// program comes.
+int StalledReader(const std::string& fifo, bool full = false) {
+  if (mkfifo(fifo.c_str(), 0600) != 0) return -1;
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (reader < 0) return -1;
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  if (full) {
+    int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string bytes(4096, 'x');
+    while (write(filler, bytes.data(), bytes.size()) > 0) {
+    }
+    close(filler);
   }
-  directory.ConfigurationNaming("SMALL.DBF", "PIPE.TXT", "RUN.CON");
-  StartedProgram program(directory.path(), "RUN.CON");
-  ASSERT_TRUE(program.Started());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  program.Signal(SIGTERM);
-  EXPECT_EQ(program.Wait(), 1);
-  EXPECT_EQ(program.StandardOutput(), "\r\n===>  warning\r\n");
-  close(stalled);
+  return reader;
+}
+
+// The writing end of a new named pipe that holds bytes and then gives
+// nothing more: a reader waits after them.
+int StalledWriter(const std::string& fifo, const std::string& bytes) {
+  if (mkfifo(fifo.c_str(), 0600) != 0) return -1;
+  int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (writer < 0) return -1;
+  fcntl(writer, F_SETPIPE_SZ, static_cast<int>(std::max<std::size_t>(bytes.size(), 4096)));
+  if (write(writer, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    close(writer);
+    return -1;
+  }
+  return writer;
+}
+
+TEST(RunProgram, BreakEndsARunBlockedInAWrite) {
+  // The output is a pipe whose reader does not read. Full before the
+  // program starts, its first write waits with nothing written; with room
+  // for 4096 bytes, the first block of the table goes in part and the write
+  // waits for the rest, which must not be written after the break.
+  struct Case {
+    std::string what;
+    bool full;
+    int records;  // made-up records in place of the small library
+    int signal;
+  } cases[] = {{"full pipe", true, 0, SIGTERM}, {"write cut short", false, 2000, SIGINT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDirectory directory;
+    int reader = StalledReader(directory.Path("PIPE.TXT"), c.full);
+    ASSERT_GE(reader, 0);
+    std::string library =
+        c.records == 0 ? "SMALL.DBF" : MadeUpLibrary(directory, "BIG.DBF", c.records);
+    directory.ConfigurationNaming(library, "PIPE.TXT", "RUN.CON");
+    StartedProgram program(directory.path(), "RUN.CON");
+    ASSERT_TRUE(program.Started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    program.Signal(c.signal);
+    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_EQ(program.StandardOutput(), "\r\n===>  warning\r\n");
+    close(reader);
+  }
 }
 
 TEST(RunProgram, BreakEndsARunWhoseUnwrittenOutputGoesToAStalledPipe) {
@@ -362,20 +445,11 @@ TEST(RunProgram, BreakEndsARunWhoseUnwrittenOutputGoesToAStalledPipe) {
   // buffer, and the output is a pipe that is full. The stop must not wait
   // for that pipe when it puts the buffer out.
   RunDirectory directory;
-  std::string library = directory.Path("PIPE.DBF");
-  std::string output = directory.Path("PIPE.TXT");
-  ASSERT_EQ(mkfifo(library.c_str(), 0600), 0);
-  ASSERT_EQ(mkfifo(output.c_str(), 0600), 0);
-  int stalled = open(output.c_str(), O_RDWR | O_NONBLOCK);
+  int stalled = StalledReader(directory.Path("PIPE.TXT"), true);
   ASSERT_GE(stalled, 0);
-  fcntl(stalled, F_SETPIPE_SZ, 4096);
-  std::string filler(4096, 'x');
-  while (write(stalled, filler.data(), filler.size()) > 0) {
-  }
   std::string start = ReadFile(directory.Path("SMALL.DBF")).substr(0, 1057 + 512);
-  int feeder = open(library.c_str(), O_RDWR | O_NONBLOCK);
+  int feeder = StalledWriter(directory.Path("PIPE.DBF"), start);
   ASSERT_GE(feeder, 0);
-  ASSERT_EQ(write(feeder, start.data(), start.size()), static_cast<ssize_t>(start.size()));
   directory.ConfigurationNaming("PIPE.DBF", "PIPE.TXT", "RUN.CON");
   StartedProgram program(directory.path(), "RUN.CON");
   ASSERT_TRUE(program.Started());
@@ -403,6 +477,119 @@ TEST(RunProgram, LibraryFromAPipeConvertsAsFromTheFile) {
   writer.join();
   EXPECT_EQ(result.status, 0) << result.standardError;
   EXPECT_EQ(ReadFile(directory.Path("OUT.TXT")), ReadFile(kData + "/expected/OUT1.TXT"));
+}
+
+TEST(RunProgram, WriteToAPipeWhoseReaderHasGoneFails) {
+  // The reader takes a little of the table, or nothing, and goes while the
+  // program waits to write the rest: the run ends with the reason.
+  struct Case {
+    std::string what;
+    std::string output;
+  } cases[] = {{"named pipe", "PIPE.TXT"}, {"standard output", "\\dev\\stdout"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDirectory directory;
+    directory.ConfigurationNaming(MadeUpLibrary(directory, "BIG.DBF", 2000), c.output, "RUN.CON");
+    int reader = -1;
+    StartedProgram::Options options;
+    if (c.output == "PIPE.TXT") {
+      reader = StalledReader(directory.Path("PIPE.TXT"));
+    } else {
+      int ends[2];
+      ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+      reader = ends[0];
+      options.standardOutput = ends[1];
+    }
+    ASSERT_GE(reader, 0);
+    StartedProgram program(directory.path(), "RUN.CON", options);
+    ASSERT_TRUE(program.Started());
+    if (options.standardOutput >= 0) close(options.standardOutput);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    char taken[100];
+    (void)!read(reader, taken, sizeof taken);
+    close(reader);
+    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_EQ(program.StandardError(),
+              "dravolin: cannot write output file '" + c.output + "': broken pipe\n");
+  }
+}
+
+TEST(RunProgram, BreakEndsARunWhoseStandardOutputHasNoReader) {
+  // The stop's reason cannot be written; the status still says how the run ended.
+  RunDirectory directory;
+  ASSERT_EQ(mkfifo(directory.Path("PIPE.CON").c_str(), 0600), 0);
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  close(ends[0]);
+  StartedProgram program(directory.path(), "PIPE.CON", {.standardOutput = ends[1]});
+  close(ends[1]);
+  ASSERT_TRUE(program.Started());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  program.Signal(SIGINT);
+  EXPECT_EQ(program.Wait(), 1);
+}
+
+TEST(RunProgram, BreakBeforeTheProgramHasStartedEndsTheRun) {
+  // The signal waits when the program starts, as one that comes in its
+  // first moments does: the run stops before it opens anything.
+  RunDirectory directory;
+  StartedProgram program(directory.path(), "RUN1.CON", {.breakPending = true});
+  ASSERT_TRUE(program.Started());
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_EQ(program.StandardOutput(), "\r\n===>  warning\r\n");
+  EXPECT_FALSE(FileExists(directory.Path("OUT1.TXT")));
+}
+
+// The threads of a running process other than its first.
+std::vector<pid_t> OtherThreads(pid_t pid) {
+  std::vector<pid_t> threads;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    pid_t thread = std::stoi(entry.path().filename().string());
+    if (thread != pid) threads.push_back(thread);
+  }
+  return threads;
+}
+
+TEST(RunProgram, BreakThatReachesAWorkerThreadEndsTheRun) {
+  if (std::thread::hardware_concurrency() < 3) GTEST_SKIP() << "no workers on this machine";
+  // The library pipe gives its header and 200 records, then nothing more:
+  // the workers have started and the run waits in a read. The break is sent
+  // to a worker, which the system may pick for a signal to the process; it
+  // must end the read all the same.
+  RunDirectory directory;
+  std::string library = ReadFile(directory.Path(MadeUpLibrary(directory, "BIG.DBF", 2000)));
+  int feeder = StalledWriter(directory.Path("PIPE.DBF"), library.substr(0, 1057 + 200 * 512));
+  ASSERT_GE(feeder, 0);
+  directory.ConfigurationNaming("PIPE.DBF", "OUT.TXT", "RUN.CON");
+  StartedProgram program(directory.path(), "RUN.CON");
+  ASSERT_TRUE(program.Started());
+  std::vector<pid_t> workers;
+  for (int tries = 0; tries < 500 && workers.empty(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    workers = OtherThreads(program.Pid());
+  }
+  ASSERT_FALSE(workers.empty()) << "no worker started";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // kill() with a thread's number offers the signal to that thread first.
+  kill(workers.back(), SIGINT);
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_EQ(program.StandardOutput(), "\r\n===>  warning\r\n");
+  close(feeder);
+}
+
+TEST(RunProgram, OutputPastTheFileSizeLimitFails) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  // 1024 bytes at most: the table of a few made-up records is longer.
+  RunDirectory directory;
+  directory.ConfigurationNaming(MadeUpLibrary(directory, "BIG.DBF", 50), "OUT.TXT", "RUN.CON");
+  TmuxPane pane("ulimit -f 1; " + ShellQuote(DRAVOLIN_PROGRAM) + " RUN.CON 2>err.txt",
+                directory.path());
+  EXPECT_EQ(pane.WaitForExit(), 1);
+  EXPECT_TRUE(pane.CursorVisible());
+  EXPECT_EQ(ReadFile(directory.Path("err.txt")),
+            "dravolin: cannot write output file 'OUT.TXT': file too large\n");
 }
 
 }  // namespace

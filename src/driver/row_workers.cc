@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "driver/cell_text.h"
+#include "platform/break_signals_held.h"
 #include "platform/processors.h"
 
 namespace dravolin {
@@ -66,6 +67,7 @@ void RowWorkers::Offer(std::string_view ahead, std::uint32_t firstIndex, std::ui
   if (count < 2) return;
   if (running_.empty()) {
     slots_.reset(new Slot[kRingSlots]);
+    const BreakSignalsHeld held;
     try {
       for (unsigned t = 0; t < threads_; ++t) {
         workers_.push_back(std::make_unique<Worker>(settings_, emission_));

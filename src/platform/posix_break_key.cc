@@ -2,20 +2,25 @@
 // polls at the points where no file call is in progress.
 #include "platform/posix_break_key.h"
 
+#include <pthread.h>
+
+#include <atomic>
 #include <csignal>
 
 namespace dravolin {
 namespace {
 
 // The one piece of global state of the program: a signal handler can reach
-// nothing else, and only a volatile sig_atomic_t is safe to set from one.
-volatile std::sig_atomic_t breakPressed = 0;
+// nothing else. An atomic that needs no lock, because the handler may run on
+// any thread while the run reads the flag on its own.
+std::atomic<bool> breakPressed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void NoteBreak(int) { breakPressed = 1; }
+extern "C" void NoteBreak(int) { breakPressed.store(true, std::memory_order_relaxed); }
 
 }  // namespace
 
-SignalBreakKey::SignalBreakKey() {
+void SignalBreakKey::Install() {
   struct sigaction action {};
   action.sa_handler = NoteBreak;
   sigemptyset(&action.sa_mask);
@@ -24,8 +29,24 @@ SignalBreakKey::SignalBreakKey() {
   action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A reader that has gone and a file past the size limit are failed writes
+  // the run reports, not the end of the process.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+  // A break signal that came before, held back by the mask the program was
+  // started with, arrives now.
+  sigset_t breaks;
+  sigemptyset(&breaks);
+  sigaddset(&breaks, SIGINT);
+  sigaddset(&breaks, SIGTERM);
+  pthread_sigmask(SIG_UNBLOCK, &breaks, nullptr);
 }
 
-bool SignalBreakKey::Pressed() { return breakPressed != 0; }
+SignalBreakKey::SignalBreakKey() { Install(); }
+
+bool SignalBreakKey::Pressed() { return breakPressed.load(std::memory_order_relaxed); }
 
 }  // namespace dravolin

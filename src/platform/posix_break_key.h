@@ -9,6 +9,12 @@ namespace dravolin {
 // Watches SIGINT and SIGTERM from its construction on.
 class SignalBreakKey final : public BreakKey {
  public:
+  // Sets the handlers of the break signals, lets them reach the calling
+  // thread, and ignores SIGPIPE and SIGXFSZ, so that a write to a pipe
+  // without a reader or past the file size limit fails instead of ending the
+  // process. Safe to call again; the constructor calls it.
+  static void Install();
+
   SignalBreakKey();
   bool Pressed() override;
 };

@@ -32,8 +32,19 @@ constexpr std::int16_t kWriteFault = 10;
 constexpr std::int16_t kReadFault = 11;
 
 // The errors of a write that mean the medium has no room for more bytes.
-bool IsFull(int errorNumber) {
-  return errorNumber == ENOSPC || errorNumber == EFBIG || errorNumber == EDQUOT;
+bool IsFull(int errorNumber) { return errorNumber == ENOSPC || errorNumber == EDQUOT; }
+
+// The system's words for a failure, in the form of the program's own
+// messages where the usual ones begin with a capital.
+std::string ErrorText(int errorNumber) {
+  switch (errorNumber) {
+    case EPIPE:
+      return "broken pipe";
+    case EFBIG:
+      return "file too large";
+    default:
+      return std::strerror(errorNumber);
+  }
 }
 
 // ENOENT means path not found when a directory on the way is missing.
@@ -53,6 +64,8 @@ PosixDos::~PosixDos() {
   // takes at once: the run has already stopped, and a reader that has
   // stalled must not keep it from ending.
   for (auto& [handle, open] : handles_) {
+    // The run has ended, by a break too: what is buffered goes out now.
+    open.file.breakKey = nullptr;
     struct stat info {};
     if (open.buffers.Pending() && fstat(open.file.fd, &info) == 0 && !S_ISREG(info.st_mode)) {
       fcntl(open.file.fd, F_SETFL, fcntl(open.file.fd, F_GETFL) | O_NONBLOCK);
@@ -62,13 +75,23 @@ PosixDos::~PosixDos() {
   }
 }
 
+bool PosixDos::File::Interrupted() {
+  // A break that came during an earlier transfer of this call (a read or
+  // write that it cut short) ends the call before the next one waits.
+  if (breakKey == nullptr || !breakKey->Pressed()) return false;
+  errorNumber = EINTR;
+  return true;
+}
+
 long long PosixDos::File::ReadSome(char* buffer, std::size_t n) {
+  if (Interrupted()) return -1;
   ssize_t got = read(fd, buffer, n);
   if (got < 0) errorNumber = errno;
   return got;
 }
 
 long long PosixDos::File::WriteSome(const char* buffer, std::size_t n) {
+  if (Interrupted()) return -1;
   ssize_t written = write(fd, buffer, n);
   if (written >= 0) return written;
   if (IsFull(errno)) return 0;
@@ -88,7 +111,7 @@ DosResult PosixDos::Incomplete(Transfer outcome, const File& file, std::int16_t&
 
 DosResult PosixDos::Fail(int errorNumber, bool writing, std::int16_t& criticalError,
                          const std::string* path) {
-  lastErrorText_ = std::strerror(errorNumber);
+  lastErrorText_ = ErrorText(errorNumber);
   auto critical = [&criticalError](std::int16_t number) {
     criticalError = number;
     return DosResult{true, kFailOnCriticalError};
@@ -137,6 +160,7 @@ DosResult PosixDos::Register(int fd, bool canRead, bool canWrite) {
   std::uint16_t handle = FreeHandle();
   OpenHandle& open = handles_[handle];
   open.file.fd = fd;
+  open.file.breakKey = breakKey_;
   open.canRead = canRead;
   open.canWrite = canWrite;
   return DosResult{false, handle};
@@ -169,9 +193,15 @@ DosResult PosixDos::Open(const char* name, std::uint8_t mode, std::int16_t& crit
 
 DosResult PosixDos::Create(const char* name, std::int16_t& criticalError) {
   std::string path = TranslateDosName(name);
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A file is made for reading and writing, as DOS makes it. A pipe or a
+  // device is only written: a writer that is also a reader of its own pipe
+  // never learns that the reader at the other end has gone.
+  struct stat info {};
+  bool onlyWritten = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+  int flags = (onlyWritten ? O_WRONLY : O_RDWR) | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int fd = open(path.c_str(), flags, 0666);
   if (fd < 0) return Fail(errno, true, criticalError, &path);
-  return Register(fd, true, true);
+  return Register(fd, !onlyWritten, true);
 }
 
 DosResult PosixDos::Close(std::uint16_t handle, std::int16_t& criticalError) {

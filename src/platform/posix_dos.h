@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "platform/break_key.h"
 #include "platform/dos.h"
 #include "platform/file_buffers.h"
 
@@ -21,9 +22,13 @@ namespace dravolin {
 // write fault 10 or read fault 11, missing device: drive not ready 2).
 // A call that a signal interrupts (an open or a transfer waiting on a pipe)
 // fails at once rather than waiting on: the break key's signals must end it.
+// With a break key, a call whose transfer a break has cut short fails before
+// it would wait again. A pipe whose reader has gone and a file past the
+// size limit fail a write (SIGPIPE and SIGXFSZ ignored), as general failures
+// with the system's words.
 class PosixDos final : public Dos {
  public:
-  PosixDos() = default;
+  explicit PosixDos(BreakKey* breakKey = nullptr) : breakKey_(breakKey) {}
   PosixDos(const PosixDos&) = delete;
   PosixDos& operator=(const PosixDos&) = delete;
   // Files still open are written out and closed, as DOS does at the end of a program.
@@ -55,9 +60,12 @@ class PosixDos final : public Dos {
     long long ReadSome(char* buffer, std::size_t n) override;
     long long WriteSome(const char* buffer, std::size_t n) override;
     void MoveBack(std::size_t n) override;
+    // TRUE, with EINTR kept, when the break key has been pressed.
+    bool Interrupted();
 
     int fd = -1;
     int errorNumber = 0;
+    BreakKey* breakKey = nullptr;
   };
 
   struct OpenHandle {
@@ -75,6 +83,7 @@ class PosixDos final : public Dos {
   std::uint16_t FreeHandle() const;
   DosResult Register(int fd, bool canRead, bool canWrite);
 
+  BreakKey* breakKey_;
   std::map<std::uint16_t, OpenHandle> handles_;
   std::string lastErrorText_;
 };

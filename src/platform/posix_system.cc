@@ -2,6 +2,9 @@
 // processes.
 #include "platform/system.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <climits>
 #include <iostream>
 
@@ -15,6 +18,19 @@
 
 namespace dravolin {
 
+void WatchBreakKey() { SignalBreakKey::Install(); }
+
+void WriteWithoutWaiting(std::string_view text) {
+  // A pipe that polls writable has room for a short text (up to PIPE_BUF
+  // bytes go in whole); a terminal or a file takes it at once anyway.
+  struct pollfd out {STDOUT_FILENO, POLLOUT, 0};
+  while (!text.empty() && poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) != 0) {
+    ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
 std::unique_ptr<Dos> MakeSystemDos() { return std::make_unique<PosixDos>(); }
 
 std::unique_ptr<CommandTail> MakeSystemCommandTail(int argc, char** argv) {
@@ -26,7 +42,7 @@ struct SystemMachine::Services {
   explicit Services(CommandTail& tail) : commandTail(tail) {}
 
   SignalBreakKey breakKey;
-  PosixDos dos;
+  PosixDos dos{&breakKey};
   TerminalVideo video;
   MonotonicTickClock clock;
   PosixHandlerRunner handlers;

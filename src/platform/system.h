@@ -4,12 +4,23 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/command_tail.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 
 namespace dravolin {
+
+// Sets what the process answers to the system's signals, the break key
+// first: the first thing the program does, so that a break at any moment of
+// a run ends it with its stop. Safe to call again.
+void WatchBreakKey();
+
+// Writes text to standard output as far as it goes at once, and drops it
+// when it cannot: a standard output that is stalled, or has no reader, must
+// not keep the program from ending.
+void WriteWithoutWaiting(std::string_view text);
 
 // The system's own file services as DOS file calls.
 std::unique_ptr<Dos> MakeSystemDos();

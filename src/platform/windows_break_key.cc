@@ -26,13 +26,14 @@ BOOL WINAPI NoteBreak(DWORD event) {
 
 }  // namespace
 
-ConsoleBreakKey::ConsoleBreakKey() {
-  if (runThread == nullptr) {
-    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &runThread, 0,
-                    FALSE, DUPLICATE_SAME_ACCESS);
-  }
+void ConsoleBreakKey::Install() {
+  if (runThread != nullptr) return;
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &runThread, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
   SetConsoleCtrlHandler(NoteBreak, TRUE);
 }
+
+ConsoleBreakKey::ConsoleBreakKey() { Install(); }
 
 bool ConsoleBreakKey::Pressed() { return breakPressed; }
 

@@ -11,6 +11,10 @@ namespace dravolin {
 // run polls the flag before and after every file call.
 class ConsoleBreakKey final : public BreakKey {
  public:
+  // Sets the console's handler for the calling thread; safe to call again,
+  // the first call counts. The constructor calls it.
+  static void Install();
+
   ConsoleBreakKey();
   bool Pressed() override;
 };

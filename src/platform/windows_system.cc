@@ -19,6 +19,14 @@
 
 namespace dravolin {
 
+void WatchBreakKey() { ConsoleBreakKey::Install(); }
+
+void WriteWithoutWaiting(std::string_view text) {
+  // A Windows pipe has no way to ask for room; a reader that has gone fails
+  // the write, which is all the program needs of it at its end.
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
+}
+
 std::unique_ptr<Dos> MakeSystemDos() { return std::make_unique<WindowsDos>(); }
 
 std::unique_ptr<CommandTail> MakeSystemCommandTail(int, char**) {
