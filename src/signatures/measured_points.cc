@@ -5,7 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <tuple>
+#include <cstdio>
+#include <utility>
 
 namespace dravolin {
 namespace {
@@ -17,9 +18,30 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// A header names its columns: it holds no digit at all.
-bool IsHeader(std::string_view line) {
-  return std::none_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+constexpr std::string_view kSeparators = ",;\t";
+
+// The line's two fields around its first separator; FALSE when it has none.
+bool SplitPair(std::string_view line, std::string_view& first, std::string_view& second) {
+  const std::size_t at = line.find_first_of(kSeparators);
+  if (at == std::string_view::npos) return false;
+  first = Trim(line.substr(0, at));
+  second = Trim(line.substr(at + 1));
+  return true;
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower;
+}
+
+std::string Limit(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", x);
+  std::string shown = text;
+  if (const std::size_t e = shown.find("e+"); e != std::string::npos) shown.replace(e, 2, "E");
+  if (const std::size_t e = shown.find('e'); e != std::string::npos) shown[e] = 'E';
+  return shown;
 }
 
 std::string LineError(std::size_t number, const std::string& what) {
@@ -39,6 +61,7 @@ bool ParseDecimal(std::string_view text, double& value) {
 std::string ParseMeasuredPoints(std::string_view text, std::vector<MeasuredPoint>& points) {
   points.clear();
   bool firstLine = true;
+  bool rates = false;
   std::size_t lineNumber = 0;
   while (!text.empty()) {
     ++lineNumber;
@@ -52,28 +75,42 @@ std::string ParseMeasuredPoints(std::string_view text, std::vector<MeasuredPoint
     if (line.empty()) continue;
     const bool mayBeHeader = firstLine;
     firstLine = false;
-    if (mayBeHeader && IsHeader(line)) continue;
-
-    const std::size_t comma = line.find(',');
-    if (comma == std::string_view::npos) {
-      return LineError(lineNumber, "'" + std::string(line) + "' is not a pair T,tau");
+    std::string_view first = line;
+    std::string_view second;
+    const bool pair = SplitPair(line, first, second);
+    double value = 0.0;
+    if (mayBeHeader && !ParseDecimal(first, value)) {
+      // A header names its columns: its first is no number.
+      rates = pair && Lower(second).starts_with("rate");
+      continue;
     }
-    const std::string_view first = Trim(line.substr(0, comma));
-    const std::string_view second = Trim(line.substr(comma + 1));
-    if (second.find(',') != std::string_view::npos) {
-      return LineError(lineNumber, "'" + std::string(line) + "' holds more than T,tau");
+    const char* const pairName = rates ? "T,rate" : "T,tau";
+    if (!pair) {
+      return LineError(lineNumber, "'" + std::string(line) + "' is not a pair " + pairName);
+    }
+    if (second.find_first_of(kSeparators) != std::string_view::npos) {
+      return LineError(lineNumber, "'" + std::string(line) + "' holds more than " + pairName);
     }
     MeasuredPoint point;
-    for (auto [field, value, what] : {std::tuple{first, &point.temperature, "temperature"},
-                                      std::tuple{second, &point.timeConstant, "time constant"}}) {
-      if (!ParseDecimal(field, *value)) {
+    double measured = 0.0;
+    for (auto [field, number] : {std::pair{first, &point.temperature}, std::pair{second, &measured}}) {
+      if (!ParseDecimal(field, *number)) {
         return LineError(lineNumber, "'" + std::string(field) + "' is not a number");
       }
-      if (*value <= 0.0) {
-        return LineError(lineNumber, std::string("the ") + what + " " + std::string(field) +
-                                         " is not above 0");
-      }
     }
+    if (!(point.temperature >= kLowestPointTemperature &&
+          point.temperature <= kHighestPointTemperature)) {
+      return LineError(lineNumber, "the temperature " + std::string(first) + " is not from " +
+                                       Limit(kLowestPointTemperature) + " to " +
+                                       Limit(kHighestPointTemperature) + " K");
+    }
+    if (!(measured >= kLeastPointTimeConstant && measured <= kLargestPointTimeConstant)) {
+      return LineError(lineNumber, std::string(rates ? "the rate " : "the time constant ") +
+                                       std::string(second) + " is not from " +
+                                       Limit(kLeastPointTimeConstant) + " to " +
+                                       Limit(kLargestPointTimeConstant) + (rates ? " 1/s" : " s"));
+    }
+    point.timeConstant = rates ? 1.0 / measured : measured;
     points.push_back(point);
   }
   const auto differs = [&points](const MeasuredPoint& p) {

@@ -1,5 +1,6 @@
-// The measured points of an unknown trap: a CSV text of "T,tau" lines, the
-// temperature in K and the time constant in s.
+// The measured points of an unknown trap: lines of "T,tau", the temperature
+// in K and the time constant in s, or of "T,rate" with emission rates in
+// 1/s, as rate-window scans and Laplace DLTS give them.
 #pragma once
 
 #include <string>
@@ -13,15 +14,26 @@ struct MeasuredPoint {
   double timeConstant = 0.0;  // s
 };
 
+// What a measurement can give, and what the fit and the ranking compute
+// with far from the limits of a double: temperatures from 1 K (the
+// emission model has no prefactor below) to 3000 K, time constants and
+// rates from 1E-12 to 1E12 (s and 1/s).
+inline constexpr double kLowestPointTemperature = 1.0;
+inline constexpr double kHighestPointTemperature = 3000.0;
+inline constexpr double kLeastPointTimeConstant = 1e-12;
+inline constexpr double kLargestPointTimeConstant = 1e12;
+
 // A decimal number with nothing before or after it, a "+" allowed, finite.
 bool ParseDecimal(std::string_view text, double& value);
 
 // Reads the points from the file's text. A "#" starts a comment that runs
 // to the end of its line; blank lines are skipped; the first line that is
-// left may be a header of words. Every other line must hold two numbers
-// above 0 separated by a comma (blanks around them allowed), and at least
-// two temperatures must differ. Gives the empty text on success, otherwise
-// the reason with its line number: "line 4: 'x' is not a number".
+// left may be a header, whose first column is not a number; a header whose
+// second column begins with "rate" makes the second numbers emission rates.
+// Every other line must hold two numbers separated by a comma, a semicolon
+// or a tab (blanks around them allowed), each within the limits above, and
+// at least two temperatures must differ. Gives the empty text on success,
+// otherwise the reason with its line number: "line 4: 'x' is not a number".
 std::string ParseMeasuredPoints(std::string_view text, std::vector<MeasuredPoint>& points);
 
 }  // namespace dravolin

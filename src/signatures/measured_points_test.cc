@@ -27,18 +27,48 @@ TEST(MeasuredPointsTest, HeaderCommentsBlankLinesAndEitherLineEnd) {
   EXPECT_EQ(points[2].timeConstant, 6e-3);
 }
 
+// Rates of Laplace DLTS, and the separators of other programs' CSV.
+TEST(MeasuredPointsTest, RatesUnderTheirHeaderAndEverySeparator) {
+  struct Case {
+    const char* text;
+    double tau0, tau1;
+  } cases[] = {
+      {"T (K);rate (1/s)\n300;100\n310;400\n", 0.01, 0.0025},
+      {"T\tRate\n300\t100\n310\t400\n", 0.01, 0.0025},
+      {"temperature,e_n\n300,100\n310,400\n", 100.0, 400.0},  // not a rate: time constants
+      {"300\t100\n310, 400\n", 100.0, 400.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<MeasuredPoint> points;
+    ASSERT_EQ(ParseMeasuredPoints(c.text, points), "") << c.text;
+    ASSERT_EQ(points.size(), 2u) << c.text;
+    EXPECT_EQ(points[0].temperature, 300.0) << c.text;
+    EXPECT_DOUBLE_EQ(points[0].timeConstant, c.tau0) << c.text;
+    EXPECT_DOUBLE_EQ(points[1].timeConstant, c.tau1) << c.text;
+  }
+}
+
 TEST(MeasuredPointsTest, MalformedLinesAreRefusedWithTheirNumber) {
   struct Case {
     const char* text;
     const char* error;
   } cases[] = {
-      {"T,tau\n300,0.01\n310;0.005\n", "line 3: '310;0.005' is not a pair T,tau"},
+      {"T,tau\n300,0.01\n310 0.005\n", "line 3: '310 0.005' is not a pair T,tau"},
+      {"T,rate\n300,100\n310\n", "line 3: '310' is not a pair T,rate"},
+      {"300;0.01\n310;0,005\n", "line 2: '310;0,005' holds more than T,tau"},
       {"300,0.01\n310,0.005,2\n", "line 2: '310,0.005,2' holds more than T,tau"},
       {"300,0.01\n310,abc\n", "line 2: 'abc' is not a number"},
       {"300,0.01\n,0.005\n", "line 2: '' is not a number"},
       {"300,0.01\n310,1e999\n", "line 2: '1e999' is not a number"},
-      {"300,0.01\n-310,0.005\n", "line 2: the temperature -310 is not above 0"},
-      {"300,0.01\n310,0\n", "line 2: the time constant 0 is not above 0"},
+      // Nothing a measurement can give, nor what overflows the fit.
+      {"300,0.01\n-310,0.005\n", "line 2: the temperature -310 is not from 1 to 3000 K"},
+      {"300,0.01\n1E-300,0.005\n", "line 2: the temperature 1E-300 is not from 1 to 3000 K"},
+      {"300,0.01\n0.5,0.005\n", "line 2: the temperature 0.5 is not from 1 to 3000 K"},
+      {"300,0.01\n3001,0.005\n", "line 2: the temperature 3001 is not from 1 to 3000 K"},
+      {"300,0.01\n310,0\n", "line 2: the time constant 0 is not from 1E-12 to 1E12 s"},
+      {"300,0.01\n310,1E308\n", "line 2: the time constant 1E308 is not from 1E-12 to 1E12 s"},
+      {"300,0.01\n310,1E-13\n", "line 2: the time constant 1E-13 is not from 1E-12 to 1E12 s"},
+      {"T,rate (1/s)\n300,10\n310,2E12\n", "line 3: the rate 2E12 is not from 1E-12 to 1E12 1/s"},
       // Only the first line may be a header.
       {"300,0.01\nT,tau\n", "line 2: 'T' is not a number"},
       {"# nothing\n\n",

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "driver/diagnostics.h"
+#include "platform/command_tail.h"
 #include "signatures/measured_points.h"
 
 namespace dravolin {
@@ -64,6 +66,16 @@ constexpr std::size_t kMaterialNameLength = 8;
 
 std::string TakeValue(Option option, std::string_view value, SignatureOptions& options) {
   double number = 0.0;
+  // A name is taken whole, or refused: a cut name would be another file.
+  for (auto [named, what] : {std::pair{Option::kConfig, "configuration file"},
+                             std::pair{Option::kLibrary, "library file"},
+                             std::pair{Option::kOutput, "output file"},
+                             std::pair{Option::kPoints, "points file"}}) {
+    if (option != named) continue;
+    if (std::string refusal = NameTooLong(what, value, kArgumentNameLimit); !refusal.empty()) {
+      return refusal;
+    }
+  }
   switch (option) {
     case Option::kConfig:
       options.configName = value;

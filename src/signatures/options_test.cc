@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "driver/diagnostics.h"
+#include "platform/command_tail.h"
 
 namespace dravolin {
 namespace {
@@ -36,6 +40,18 @@ TEST(SignatureOptionsTest, ValuesAfterTheNameOrAnEqualsSignAndAbbreviations) {
   EXPECT_EQ(check.configName, "DRAVOLIN.CON");
   EXPECT_TRUE(check.libraryName.empty());
   EXPECT_FALSE(check.window.has_value());
+
+  // A name as long as a name may be is taken whole.
+  const std::string longest(kArgumentNameLimit - 4, 'n');
+  SignatureOptions named;
+  ASSERT_EQ(Parse({"--output", longest + ".TEX", "--library", longest + ".DBF", "--config",
+                   longest + ".CON", "--points", longest + ".CSV"},
+                  named),
+            "");
+  EXPECT_EQ(named.outputName, longest + ".TEX");
+  EXPECT_EQ(named.libraryName, longest + ".DBF");
+  EXPECT_EQ(named.configName, longest + ".CON");
+  EXPECT_EQ(named.pointsName, longest + ".CSV");
 }
 
 TEST(SignatureOptionsTest, RefusedCommandLines) {
@@ -63,12 +79,37 @@ TEST(SignatureOptionsTest, RefusedCommandLines) {
       {{"--check", "--tolerance", "-1"},
        "--tolerance '-1': the tolerance must be a temperature in K, 0 or more"},
       {{"--tolerance", "3"}, "--tolerance goes with --check only"},
+      {{"--material", "Si"}, "--material, --carrier and --match-within go with --points only"},
+      {{"--points", "P", "--material", "   "},
+       "--material '   ': a material name has 1 to 8 characters besides blanks"},
+      {{"--points", "P", "--material", "AlGaAs InP"},
+       "--material 'AlGaAs InP': a material name has 1 to 8 characters besides blanks"},
+      {{"--points", "P", "--carrier", "x"},
+       "--carrier 'x': the carrier must be n (electrons) or p (holes)"},
+      {{"--points", "P", "--match-within", "0"},
+       "--match-within '0': the limit must be a temperature in K above 0"},
+      {{"--points", "P", "--mat", "Si"}, "option '--mat' is ambiguous"},
       {{"--check", "--points", "P.CSV"},
        "--check writes no plot: --output, --points, --window and --range do not go with it"},
   };
   for (const Case& c : cases) {
     SignatureOptions options;
     EXPECT_EQ(Parse(c.arguments, options), c.error) << c.arguments.front();
+  }
+}
+
+// A name longer than any the system takes is refused, never cut to another.
+TEST(SignatureOptionsTest, NamesTooLongAreRefused) {
+  const std::string tooLong = std::string(kArgumentNameLimit - 3, 'n') + ".TEX";
+  const std::string shown = "'" + tooLong.substr(0, kQuotedName) + "\u2026'";
+  for (auto [option, what] : {std::pair{"--output", "output file"},
+                              std::pair{"--library", "library file"},
+                              std::pair{"--config", "configuration file"},
+                              std::pair{"--points", "points file"}}) {
+    SignatureOptions options;
+    EXPECT_EQ(Parse({option, tooLong}, options),
+              std::string(what) + " name " + shown + " is longer than " +
+                  std::to_string(kArgumentNameLimit) + " characters");
   }
 }
 

@@ -49,12 +49,30 @@ std::string Columns(const std::vector<std::vector<std::string>>& rows,
 
 std::string CarrierName(std::uint16_t carrier) { return carrier == 1 ? "electrons" : "holes"; }
 
+// The line as the conversion's messages write it, control bytes shown as
+// codes, under this program's name.
+std::string SaidLine(std::string_view line) {
+  std::ostringstream said;
+  dravolin::Say(said, line);
+  std::string text = said.str();
+  constexpr std::string_view kTheirs = "dravolin: ";
+  if (std::string_view(text).starts_with(kTheirs)) text.erase(0, kTheirs.size());
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// A text of the library for standard output: its control bytes would act
+// on the terminal, so they are shown as codes, as in every message.
+std::string Shown(std::string_view text) { return SaidLine(text); }
+
 }  // namespace
 
 std::uint16_t DiagnosticsHandlerRunner::RunHandler(std::string_view, std::uint16_t code,
                                                    std::string_view text) {
-  diagnostics_ << kSignaturesName << ": the material constants report error " << code << ": "
-               << text << '\n';
+  diagnostics_ << kSignaturesName << ": "
+               << SaidLine("the material constants report error " + std::to_string(code) + ": " +
+                           std::string(text))
+               << '\n';
   return kHandlerRan;
 }
 
@@ -72,10 +90,8 @@ SignaturesRun::SignaturesRun(Dos& dos, std::ostream& out, std::ostream& diagnost
       emission_(reports_) {}
 
 void SignaturesRun::Say(std::string_view line) {
-  // The conversion's own form of a message, control bytes shown as codes.
-  std::ostringstream said;
-  dravolin::Say(said, line);
-  Relay(said.str());
+  diagnostics_ << kSignaturesName << ": " << SaidLine(line) << '\n';
+  diagnostics_.flush();
 }
 
 void SignaturesRun::Relay(const std::string& said) {
@@ -194,7 +210,8 @@ void SignaturesRun::Check() {
   const auto row = [this](const PeakMismatch& m, std::string tau) {
     const Signature& s = library_.signatures[m.index];
     const bool found = m.computed > 0.0;
-    return std::vector<std::string>{s.identifier, s.material, NumberText(s.measuredTemperature, 1, 5),
+    return std::vector<std::string>{s.identifier, Shown(s.material),
+                                    NumberText(s.measuredTemperature, 1, 5),
                                     std::move(tau), found ? NumberText(m.computed, 1, 5) : "none",
                                     found ? SignedNumberText(m.difference, 1) : "-"};
   };
@@ -287,7 +304,7 @@ bool SignaturesRun::Rank(SignaturePhysics& physics, SignaturePlot& plot) {
   } else {
     out_ << " (errors not known)";
   }
-  out_ << " " << plot.fitDescription << ", from " << points_.size() << " points\n";
+  out_ << " " << Shown(plot.fitDescription) << ", from " << points_.size() << " points\n";
 
   const std::vector<Signature>& signatures = library_.signatures;
   const Ranking ranking =
@@ -299,7 +316,7 @@ bool SignaturesRun::Rank(SignaturePhysics& physics, SignaturePlot& plot) {
     const RankedSignature& ranked = ranking.ranked[r];
     const Signature& s = signatures[ranked.index];
     const bool reached = std::isfinite(ranked.rmsDeltaT);
-    rows.push_back({std::to_string(r + 1), s.identifier, s.material, s.carrier == 1 ? "n" : "p",
+    rows.push_back({std::to_string(r + 1), s.identifier, Shown(s.material), s.carrier == 1 ? "n" : "p",
                     NumberText(s.energy, 3, 5), NumberText(s.crossSection, -2, 8),
                     reached ? NumberText(ranked.rmsDeltaT, 2, 5) : "none",
                     SignedNumberText(ranked.energyDifference, 3),
@@ -308,7 +325,7 @@ bool SignaturesRun::Rank(SignaturePhysics& physics, SignaturePlot& plot) {
     plot.lines.push_back(PlotLine{&s, r + 1, ranked.rmsDeltaT});
   }
   if (ranking.ranked.empty()) {
-    out_ << "no selected record is of " << materialName << " for " << CarrierName(sample_.carrier)
+    out_ << "no selected record is of " << Shown(materialName) << " for " << CarrierName(sample_.carrier)
          << ": nothing is ranked\n";
   } else {
     out_ << Columns(rows, {true, false, false, false, true, true, true, true, true, false});

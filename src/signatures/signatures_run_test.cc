@@ -154,6 +154,14 @@ TEST(SignaturesRunTest, OptionsOverrideTheConfiguration) {
   EXPECT_EQ(run.dos.files.count("OUT.TEX"), 0u);
   EXPECT_NE(run.dos.files["PLOT.TEX"].find("{rate window 500\\,ms}"), std::string::npos);
 
+  // A name longer than a configuration line holds reaches the file whole.
+  const std::string longName = std::string(150, 'p') + ".TEX";
+  SignaturesFixture named;
+  named.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")});
+  ASSERT_EQ(named.Run({"--output", longName}), 0) << named.err.str();
+  EXPECT_EQ(named.dos.files.count(longName), 1u);
+  EXPECT_EQ(named.dos.files.count(longName.substr(0, 78)), 0u);
+
   // Without --output the default, whatever line 5 names: that file is the
   // table's, and stays as it was.
   for (const char* line5 : {"OUT.TEX", ""}) {
@@ -300,6 +308,13 @@ TEST(SignaturesRunTest, CheckListsThePeaksOffTheirSignature) {
             "T-max\n");
   EXPECT_EQ(run.dos.files.count("SIGNATURES.TEX"), 0u);
 
+  // A control byte of the library reaches the terminal as its code.
+  SignaturesFixture escaped;
+  escaped.dos.files["LIB.DBF"] =
+      LibraryFile({Level("1", "S\x1b[2Ji", "0.50", "1E-15", "", "288.2", "1.0E-02")});
+  ASSERT_EQ(escaped.Run({"--check"}), 0) << escaped.err.str();
+  EXPECT_NE(escaped.out.str().find("\n1-001       S\\x1b[2Ji"), std::string::npos) << escaped.out.str();
+
   SignaturesFixture tight;
   tight.dos.files["LIB.DBF"] = run.dos.files["LIB.DBF"];
   ASSERT_EQ(tight.Run({"--check", "--tol", "2"}), 0);
@@ -348,6 +363,13 @@ TEST(SignaturesRunTest, FailuresSayWhatAndWriteNoDocument) {
        "option '--points' needs a value (see dravolin-signatures --help)"},
       {"malformed point", {"--points", "P.CSV"}, "T,tau\n300,0.01\n310,x\n", 1,
        "points file 'P.CSV' line 3: 'x' is not a number"},
+      {"point beyond a measurement", {"--points", "P.CSV"}, "T,tau\n300,0.01\n1E-300,1E308\n", 1,
+       "points file 'P.CSV' line 3: the temperature 1E-300 is not from 1 to 3000 K"},
+      {"fit beyond every number",
+       {"--points", "P.CSV", "--material", "Si", "--carrier", "n"},
+       "T,tau\n1,1E-12\n1.0001,1E12\n", 1,
+       "points file 'P.CSV': the straight line through the points leaves the range of numbers "
+       "(E = -47.6246 eV, log10 sigma = -240034): they are not the signature of a trap"},
       {"missing points", {"--points", "NONE.CSV"}, "", 1,
        "cannot open points file 'NONE.CSV': file not found"},
       {"missing configuration", {"--config", "NONE.CON"}, "", 1,
