@@ -104,6 +104,20 @@ TEST(RunProgram, EachArgumentIsOneWholeParameter) {
   }
 }
 
+// "-" as the output writes the table to standard output, after what was
+// there already, and creates no file.
+TEST(RunProgram, OutputMinusIsStandardOutput) {
+  RunDirectory directory;
+  directory.ConfigurationNaming("", "", "NONAMES.CON");
+  ProgramResult result = RunProgram(
+      "/bin/sh", {"-c", "echo before; \"$0\" NONAMES.CON SMALL.DBF -", DRAVOLIN_PROGRAM},
+      directory.path());
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_TRUE(result.standardOutput == "before\n" + ReadFile(kData + "/expected/OUT1.TXT"));
+  EXPECT_FALSE(FileExists(directory.Path("-")));
+}
+
 TEST(RunProgram, OutputThatIsAnInputOfTheRunIsRefused) {
   struct Case {
     std::string output;

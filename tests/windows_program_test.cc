@@ -102,6 +102,15 @@ TEST(WindowsProgram, TypedCommandLinesSplitAsOnDosWithQuotesGrouping) {
   }
 }
 
+TEST(WindowsProgram, OutputMinusIsStandardOutput) {
+  RunDirectory directory;
+  directory.ConfigurationNaming("", "", "NONAMES.CON");
+  ProgramResult result = RunTyped(DRAVOLIN_PROGRAM, " NONAMES.CON SMALL.DBF -", directory.path());
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_TRUE(result.standardOutput == ReadFile(kData + "/expected/OUT1.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(directory.Path("-")));
+}
+
 TEST(WindowsProgram, MissingConfigurationStopsWithItsMessage) {
   RunDirectory directory;
   ProgramResult result = RunProgram(DRAVOLIN_PROGRAM, {"NOCONFIG.CON"}, directory.path());

@@ -41,14 +41,26 @@ bool ReadWhole(FileAccess& files, const FileRecord& f, std::string_view what,
 
 // Lines 4 and 5: a name of two characters or more replaces the one given
 // on the command line; a shorter text (a blank line, a lone letter, only a
-// comment) leaves that one in force.
-void ReadNameLine(FileAccess& files, FileRecord& f, std::string_view what, RunFileName& name,
-                  std::string& unfit) {
+// comment) leaves that one in force. A name from the command line that is
+// replaced is said, since the run then reads or writes another file than
+// the one typed.
+void ReadNameLine(FileAccess& files, FileRecord& f, std::uint16_t line, std::string_view what,
+                  FileNames& names, RunFileName& name, std::string& unfit,
+                  std::ostream& diagnostics) {
   Text<110> text;
   ReadCommentFreeLine(files, f, text);
-  if (text.length() < 2) return;
+  // A lone "-" on the output line is standard output, the one name that short.
+  if (text.length() < 2 && !(line == 5 && NamesStandardOutput(text.view()))) return;
+  const RunFileName given = name;
   name = RunFileName(FileName(text.view()).view());
   unfit = NameTooLong(what, text.view(), FileName::capacity());
+  if (names.fromCommandLine && !given.empty() && given.view() != name.view()) {
+    Say(diagnostics, "line " + std::to_string(line) + " of '" +
+                         std::string(names.configName.view()) + "' names the " +
+                         std::string(what.substr(0, what.find(' '))) + " '" +
+                         std::string(text.view()) + "'; '" + std::string(given.view()) +
+                         "' from the command line is not used");
+  }
 }
 
 // Lines 1 to 75 + columnCount. FALSE when the column count is refused; the
@@ -60,8 +72,10 @@ bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, 
   ReadCommentFreeLine(files, f, layoutName);
   names.layoutName = RunFileName(FileName(layoutName.view()).view());
   names.layoutNameUnfit = NameTooLong("layout file", layoutName.view(), FileName::capacity());
-  ReadNameLine(files, f, "library file", names.libraryName, names.libraryNameUnfit);
-  ReadNameLine(files, f, "output file", names.outputName, names.outputNameUnfit);
+  ReadNameLine(files, f, 4, "library file", names, names.libraryName, names.libraryNameUnfit,
+               diagnostics);
+  ReadNameLine(files, f, 5, "output file", names, names.outputName, names.outputNameUnfit,
+               diagnostics);
 
   files.ReadCardinalLine(f, settings.outputMode);
   ReadYesNo(files, f, settings.writeHeaderFooter);
@@ -189,8 +203,14 @@ void ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names
     Say(diagnostics, names.configNameUnfit);
     failed = true;
   } else if (files.OpenFile(f, names.configName.view(), callFailed); callFailed) {
-    Say(diagnostics, FileFailure("cannot open", "configuration file", names.configName.view(),
-                                 files.Calls(), f.error));
+    std::string message = FileFailure("cannot open", "configuration file",
+                                      names.configName.view(), files.Calls(), f.error);
+    // "--hepl", "-h": an option mistyped rather than a file.
+    if (names.fromCommandLine && names.configName.view().starts_with('-') &&
+        (f.error == 2 || f.error == 3)) {
+      message += " (try 'dravolin --help')";
+    }
+    Say(diagnostics, message);
     failed = true;
   } else {
     const bool accepted = ReadConfigurationLines(files, f, console, names, settings, diagnostics);

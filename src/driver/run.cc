@@ -121,6 +121,7 @@ Parameters Run::ReadParameters() {
     kept = RunFileName(name);
     unfit = NameTooLong(what, name, limit);
   };
+  names_.fromCommandLine = true;
   if (parameters.configGiven) {
     take("configuration file", parameters.names[0], names_.configName, names_.configNameUnfit);
   } else {
@@ -146,6 +147,16 @@ void Run::CreateOutput(bool& failed) {
   if (!names_.outputNameUnfit.empty()) {
     Say(machine_.diagnostics, names_.outputNameUnfit);
     failed = true;
+    return;
+  }
+  if (NamesStandardOutput(name)) {
+    // The table goes down a pipe or into a redirection; the screen stays on
+    // the terminal, which is never standard output.
+    files_.OpenStandardOutput(outputFile_, failed);
+    if (failed) {
+      Say(machine_.diagnostics,
+          "cannot write to standard output: " + dosCalls_.DescribeError(outputFile_.error));
+    }
     return;
   }
   if (std::string_view role = InputRole(name); !role.empty()) {

@@ -113,8 +113,10 @@ TEST(Run, ConfigurationNameFromTheCommandLine) {
     EXPECT_EQ(RunConversion(run.fake.machine), 1) << c.tail;  // no such file in the fake
     EXPECT_EQ(Trimmed(run.Row(2)), "Config  file name : " + c.shown) << c.tail;
     EXPECT_EQ(Trimmed(run.Row(3)), "") << c.tail;
+    const std::string hint = c.shown[0] == '-' ? " (try 'dravolin --help')" : "";
     EXPECT_EQ(run.fake.diagnostics.str(),
-              "dravolin: cannot open configuration file '" + c.shown + "': file not found\n")
+              "dravolin: cannot open configuration file '" + c.shown + "': file not found" + hint +
+                  "\n")
         << c.tail;
   }
 }
@@ -182,10 +184,13 @@ TEST(Run, ArgumentListOpensEachArgumentWhole) {
       {{"./B.CON"}, "<./B.CON> <T.LAY> <LIB.DBF> >OUT.TEX< ", 0, ""},
       {{"/data/B.CON"}, "</data/B.CON> ", 1,
        "cannot open configuration file '/data/B.CON': file not found"},
-      {{"../err/B.CON", "MY.DBF"}, "<../err/B.CON> <T.LAY> <LIB.DBF> >OUT.TEX< ", 0, ""},
+      {{"../err/B.CON", "MY.DBF"}, "<../err/B.CON> <T.LAY> <LIB.DBF> >OUT.TEX< ", 0,
+       "line 4 of '../err/B.CON' names the library 'LIB.DBF'; 'MY.DBF' from the command line is "
+       "not used"},
       {{"."}, "<.> ", 1, "cannot open configuration file '.': file not found"},
       {{"dir with space/B.CON", "x"}, "<dir with space/B.CON> <T.LAY> <LIB.DBF> >OUT.TEX< ", 0,
-       ""},
+       "line 4 of 'dir with space/B.CON' names the library 'LIB.DBF'; 'x' from the command line "
+       "is not used"},
       // Names the configuration leaves to the command line.
       {{"N.CON", "a,b;c.DBF", "/home/u/OUT 1.TEX"},
        "<N.CON> <T.LAY> <a,b;c.DBF> >/home/u/OUT 1.TEX< ", 0, ""},
@@ -222,6 +227,76 @@ TEST(Run, ArgumentListOpensEachArgumentWhole) {
     EXPECT_EQ(RunConversion(run.fake.machine), c.status);
     EXPECT_EQ(FilesTouched(run.fake.dos), c.touched);
     EXPECT_EQ(run.fake.diagnostics.str(), c.message.empty() ? "" : "dravolin: " + c.message + "\n");
+  }
+}
+
+TEST(Run, ANameThatTheConfigurationReplacesIsSaid) {
+  const std::string said4 =
+      "dravolin: line 4 of 'DRAVOLIN.CON' names the library 'LIB.DBF'; 'MY.DBF' from the "
+      "command line is not used\n";
+  const std::string said5 =
+      "dravolin: line 5 of 'DRAVOLIN.CON' names the output 'OUT.TEX'; 'MY.TEX' from the command "
+      "line is not used\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line4, line5;
+    std::string said;
+  } cases[] = {
+      {{"DRAVOLIN.CON", "MY.DBF", "MY.TEX"}, "LIB.DBF", "OUT.TEX", said4 + said5},
+      {{"DRAVOLIN.CON", "MY.DBF"}, "LIB.DBF  * the library", "OUT.TEX", said4},
+      {{"", "", "MY.TEX"}, "LIB.DBF", "OUT.TEX", said5},
+      // Nothing replaced: no name given, the same name, a line too short to count.
+      {{}, "LIB.DBF", "OUT.TEX", ""},
+      {{"DRAVOLIN.CON", "LIB.DBF", "OUT.TEX"}, "LIB.DBF", "OUT.TEX", ""},
+      {{"DRAVOLIN.CON", "LIB.DBF", "OUT.TEX"}, "L", "  * none", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line4 + " " + c.line5);
+    RunFixture run(c.arguments);
+    run.config[4] = c.line4;
+    run.config[5] = c.line5;
+    EXPECT_EQ(run.Run(NumberedRecords(1)), 0);
+    EXPECT_EQ(run.fake.diagnostics.str(), c.said);
+    EXPECT_EQ(Trimmed(run.Row(4)), "Output  file name : OUT.TEX");
+  }
+}
+
+TEST(Run, AFirstParameterLikeAnOptionGetsAHint) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;
+  } cases[] = {
+      {{"--hepl"}, "cannot open configuration file '--hepl': file not found (try 'dravolin --help')"},
+      {{"-h"}, "cannot open configuration file '-h': file not found (try 'dravolin --help')"},
+      {{"-dir/x.con"},
+       "cannot open configuration file '-dir/x.con': file not found (try 'dravolin --help')"},
+      {{"hepl"}, "cannot open configuration file 'hepl': file not found"},
+      // A file of that name is a configuration like any other.
+      {{"-x.con"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    RunFixture run(c.arguments);
+    run.WriteFiles(NumberedRecords(1));
+    run.fake.dos.files["-x.con"] = run.fake.dos.files["DRAVOLIN.CON"];
+    EXPECT_EQ(RunConversion(run.fake.machine), c.said.empty() ? 0 : 1);
+    EXPECT_EQ(run.fake.diagnostics.str(), c.said.empty() ? "" : "dravolin: " + c.said + "\n");
+  }
+}
+
+TEST(Run, OutputNamedMinusIsStandardOutput) {
+  for (bool onTheCommandLine : {true, false}) {
+    SCOPED_TRACE(onTheCommandLine ? "command line" : "line 5");
+    RunFixture run(onTheCommandLine ? std::vector<std::string>{"DRAVOLIN.CON", "LIB.DBF", "-"}
+                                    : std::vector<std::string>{});
+    run.config[5] = onTheCommandLine ? "" : "-  * to standard output";
+    RunFixture toFile;
+    EXPECT_EQ(toFile.Run(NumberedRecords(3)), 0);
+    EXPECT_EQ(run.Run(NumberedRecords(3)), 0);
+    EXPECT_EQ(run.fake.diagnostics.str(), "");
+    EXPECT_EQ(run.fake.dos.files[MemoryDos::kStandardOutput], toFile.Output());
+    EXPECT_EQ(run.fake.dos.files.count("-"), 0U);
+    EXPECT_EQ(Trimmed(run.Row(4)), "Output  file name : -");
   }
 }
 

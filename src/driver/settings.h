@@ -32,6 +32,13 @@ inline std::string_view OnScreen(std::string_view name) {
   return name.size() <= FileName::capacity() ? name : name.substr(0, 60);
 }
 
+// TRUE for the output name that stands for standard output: "-", blanks
+// around it dropped as around every name.
+inline bool NamesStandardOutput(std::string_view name) {
+  const std::size_t first = name.find_first_not_of(' ');
+  return first != std::string_view::npos && name.substr(first, name.find_last_not_of(' ') + 1 - first) == "-";
+}
+
 struct FileNames {
   RunFileName configName;
   RunFileName libraryName;
@@ -45,6 +52,11 @@ struct FileNames {
   std::string libraryNameUnfit;
   std::string outputNameUnfit;
   std::string layoutNameUnfit;
+
+  // TRUE when the configuration, library and output names came from the
+  // program's own command line: a name there that lines 4 and 5 replace is
+  // then said, and a configuration name that looks like an option gets a hint.
+  bool fromCommandLine = false;
 };
 
 struct Settings {

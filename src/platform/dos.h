@@ -30,6 +30,16 @@ class Dos {
   // Creates the file or cuts an existing one to length 0, open for writing.
   virtual DosResult Create(const char* name, std::int16_t& criticalError) = 0;
   virtual DosResult Close(std::uint16_t handle, std::int16_t& criticalError) = 0;
+  // A new handle on the file of one of the three handles every program
+  // starts with: 0 standard input (for reading), 1 standard output, 2
+  // standard error (for writing). Writes go on where the file stands, and
+  // closing the new handle leaves the old one open. Invalid handle (6) for
+  // any other handle and on a DOS that has no such files.
+  virtual DosResult DuplicateHandle(std::uint16_t handle, std::int16_t& criticalError) {
+    static_cast<void>(handle);
+    static_cast<void>(criticalError);
+    return DosResult{true, 6};
+  }
   // Moves to the position high * 65536 + low from the start of the file.
   virtual DosResult Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
                          std::int16_t& criticalError) = 0;

@@ -204,6 +204,13 @@ DosResult PosixDos::Create(const char* name, std::int16_t& criticalError) {
   return Register(fd, !onlyWritten, true);
 }
 
+DosResult PosixDos::DuplicateHandle(std::uint16_t handle, std::int16_t& criticalError) {
+  if (handle > 2) return Fail(EBADF, false, criticalError);
+  int fd = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return Fail(errno, handle != 0, criticalError);
+  return Register(fd, handle == 0, handle != 0);
+}
+
 DosResult PosixDos::Close(std::uint16_t handle, std::int16_t& criticalError) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Fail(EBADF, false, criticalError);

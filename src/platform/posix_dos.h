@@ -39,6 +39,7 @@ class PosixDos final : public Dos {
   // Writes out what is buffered first; bytes that could not be written give
   // carry with AX = 29, an I/O error the write-fault critical error.
   DosResult Close(std::uint16_t handle, std::int16_t& criticalError) override;
+  DosResult DuplicateHandle(std::uint16_t handle, std::int16_t& criticalError) override;
   DosResult Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
                  std::int16_t& criticalError) override;
   DosResult Read(std::uint16_t handle, char* buffer, std::uint16_t n,

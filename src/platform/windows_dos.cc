@@ -188,6 +188,21 @@ DosResult WindowsDos::Create(const char* name, std::int16_t& criticalError) {
   return Register(file, true, true);
 }
 
+DosResult WindowsDos::DuplicateHandle(std::uint16_t handle, std::int16_t& criticalError) {
+  static constexpr DWORD kStandard[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  if (handle > 2) return Fail(ERROR_INVALID_HANDLE, criticalError);
+  HANDLE standard = GetStdHandle(kStandard[handle]);
+  if (standard == nullptr || standard == INVALID_HANDLE_VALUE) {
+    return Fail(ERROR_INVALID_HANDLE, criticalError);
+  }
+  HANDLE copy = nullptr;
+  if (!::DuplicateHandle(GetCurrentProcess(), standard, GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    return Fail(GetLastError(), criticalError);
+  }
+  return Register(copy, handle == 0, handle != 0);
+}
+
 DosResult WindowsDos::Close(std::uint16_t handle, std::int16_t& criticalError) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE, criticalError);

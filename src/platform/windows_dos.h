@@ -28,6 +28,7 @@ class WindowsDos final : public Dos {
 
   DosResult Open(const char* name, std::uint8_t mode, std::int16_t& criticalError) override;
   DosResult Create(const char* name, std::int16_t& criticalError) override;
+  DosResult DuplicateHandle(std::uint16_t handle, std::int16_t& criticalError) override;
   // Writes out what is buffered first; bytes that could not be written give
   // carry with AX = 29, a device fault its critical error.
   DosResult Close(std::uint16_t handle, std::int16_t& criticalError) override;

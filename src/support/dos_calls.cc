@@ -116,6 +116,16 @@ void DosCalls::DosCreate(std::uint16_t& handle, std::string_view name, std::uint
   error = ErrorOf(result, CriticalErrorNumber);
 }
 
+void DosCalls::DosDuplicate(std::uint16_t& handle, std::uint16_t standardHandle,
+                            std::uint16_t& error) {
+  CheckBreak(breakKey_);
+  CriticalErrorNumber = -1;
+  DosResult result = dos_.DuplicateHandle(standardHandle, CriticalErrorNumber);
+  CheckBreak(breakKey_);
+  handle = result.ax;
+  error = ErrorOf(result, CriticalErrorNumber);
+}
+
 void DosCalls::DosClose(std::uint16_t handle, std::uint16_t& error) {
   CheckBreak(breakKey_);
   CriticalErrorNumber = -1;

@@ -28,6 +28,9 @@ class DosCalls {
   void DosOpen(std::uint16_t& handle, std::string_view name, std::uint16_t mode,
                std::uint16_t& error);
   void DosCreate(std::uint16_t& handle, std::string_view name, std::uint16_t& error);
+  // A new handle on the file of a handle every program starts with (1:
+  // standard output).
+  void DosDuplicate(std::uint16_t& handle, std::uint16_t standardHandle, std::uint16_t& error);
   void DosClose(std::uint16_t handle, std::uint16_t& error);
   void DosSeek(std::uint16_t handle, std::uint16_t high, std::uint16_t low, std::uint16_t& error);
   void DosRead(std::uint16_t handle, char* buffer, std::uint16_t n, std::uint16_t& count,

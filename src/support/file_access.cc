@@ -63,6 +63,12 @@ void FileAccess::CreateFile(FileRecord& f, std::string_view name, bool& failed) 
   SetOutcome(f, failed);
 }
 
+void FileAccess::OpenStandardOutput(FileRecord& f, bool& failed) {
+  dos_.DosDuplicate(f.handle, 1, f.error);
+  f.writing = true;
+  SetOutcome(f, failed);
+}
+
 void FileAccess::CloseFile(FileRecord& f, bool& failed) {
   dos_.DosClose(f.handle, f.error);
   SetOutcome(f, failed);

@@ -31,6 +31,9 @@ class FileAccess {
 
   void OpenFile(FileRecord& f, std::string_view name, bool& failed);
   void CreateFile(FileRecord& f, std::string_view name, bool& failed);
+  // The record made for writing to standard output, as CreateFile makes one
+  // for a file; closing it leaves standard output itself open.
+  void OpenStandardOutput(FileRecord& f, bool& failed);
   // The close's result replaces the error, so an earlier one is forgotten.
   void CloseFile(FileRecord& f, bool& failed);
   bool FileExists(std::string_view name);

@@ -20,6 +20,9 @@ class ForwardingDos : public Dos {
   DosResult Create(const char* name, std::int16_t& critical) override {
     return dos_.Create(name, critical);
   }
+  DosResult DuplicateHandle(std::uint16_t handle, std::int16_t& critical) override {
+    return dos_.DuplicateHandle(handle, critical);
+  }
   DosResult Close(std::uint16_t handle, std::int16_t& critical) override {
     return dos_.Close(handle, critical);
   }

@@ -112,6 +112,17 @@ DosResult MemoryDos::Create(const char* name, std::int16_t& criticalError) {
   return Done(handle);
 }
 
+DosResult MemoryDos::DuplicateHandle(std::uint16_t handle, std::int16_t& criticalError) {
+  if (logCalls) Log("duplicate " + std::to_string(handle), std::string(kStandardOutput));
+  DosResult result;
+  bool shortTransfer = false;
+  if (Injected(Call::kCreate, criticalError, result, shortTransfer)) return result;
+  if (handle != 1) return Fail(6);
+  std::uint16_t copy = FreeHandle();
+  open_[copy] = OpenFile{kStandardOutput, files[kStandardOutput].size(), true};
+  return Done(copy);
+}
+
 DosResult MemoryDos::Close(std::uint16_t handle, std::int16_t& criticalError) {
   if (logCalls) Log("close " + std::to_string(handle), handle);
   DosResult result;

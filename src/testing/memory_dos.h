@@ -19,6 +19,7 @@ namespace dravolin {
 
 class MemoryDos final : public Dos {
  public:
+  static constexpr const char* kStandardOutput = "<standard output>";
   enum class Call { kOpen, kCreate, kClose, kSeek, kRead, kWrite };
 
   // The files by DOS name: blanks around a name are dropped, as a DOS name
@@ -72,6 +73,8 @@ class MemoryDos final : public Dos {
 
   DosResult Open(const char* name, std::uint8_t mode, std::int16_t& criticalError) override;
   DosResult Create(const char* name, std::int16_t& criticalError) override;
+  // Standard output is the file kStandardOutput of files, empty at the start.
+  DosResult DuplicateHandle(std::uint16_t handle, std::int16_t& criticalError) override;
   DosResult Close(std::uint16_t handle, std::int16_t& criticalError) override;
   DosResult Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
                  std::int16_t& criticalError) override;
