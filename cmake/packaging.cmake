@@ -3,6 +3,10 @@
 # tools in bin/, the manual pages in share/man/man1/, the README, the
 # documents of doc/ and the examples in share/doc/dravolin/; cpack -G DEB
 # makes a Debian package of the same tree.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_release.cmake)
+  return()
+endif()
 include(GNUInstallDirs)
 
 install(TARGETS dravolin dravolin-csv2dbf dravolin-dbf2csv
