@@ -18,7 +18,7 @@ constexpr std::size_t kQuotedValue = 20;
 
 // The refusal of a count that would run off one of the settings' lists. The
 // value is quoted as it stands: beyond 65535 the number read is another one.
-void SayTooMany(std::ostream& diagnostics, std::string_view what, std::string_view name,
+void SayTooMany(const Diagnostics& diagnostics, std::string_view what, std::string_view name,
                 std::uint16_t line, std::string_view value, std::string_view things,
                 std::uint16_t limit) {
   std::string text;
@@ -33,7 +33,7 @@ void SayTooMany(std::ostream& diagnostics, std::string_view what, std::string_vi
 // would leave every later setting at 0 or empty, so it is said and the run
 // stops.
 bool ReadWhole(FileAccess& files, const FileRecord& f, std::string_view what,
-               std::string_view name, std::ostream& diagnostics) {
+               std::string_view name, const Diagnostics& diagnostics) {
   if (f.error == 0 || f.error == ShortTransfer) return true;
   Say(diagnostics, FileFailure("cannot read", what, name, files.Calls(), f.error));
   return false;
@@ -66,7 +66,7 @@ void ReadNameLine(FileAccess& files, FileRecord& f, std::uint16_t line, std::str
 // Lines 1 to 75 + columnCount. FALSE when the column count is refused; the
 // line "Library file name : " is then not written.
 bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, FileNames& names,
-                            Settings& settings, std::ostream& diagnostics) {
+                            Settings& settings, const Diagnostics& diagnostics) {
   files.SkipLines(f, 2);
   Text<110> layoutName;
   ReadCommentFreeLine(files, f, layoutName);
@@ -151,7 +151,7 @@ bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, 
 bool ReadConfiguredLines(FileAccess& files, FileRecord& f, const FileNames& names,
                          std::uint16_t line, std::string_view things, std::uint16_t& count,
                          std::array<LayoutLine, kMaxConfiguredLines + 1>& lines,
-                         std::ostream& diagnostics) {
+                         const Diagnostics& diagnostics) {
   std::uint16_t n = 0;
   Text<80> countLine;
   files.ReadCardinalLine(f, n, countLine);
@@ -166,7 +166,7 @@ bool ReadConfiguredLines(FileAccess& files, FileRecord& f, const FileNames& name
 }
 
 bool ReadLayoutLines(FileAccess& files, FileRecord& f, const FileNames& names, Settings& settings,
-                     std::ostream& diagnostics) {
+                     const Diagnostics& diagnostics) {
   files.SkipLines(f, 2);
   ReadCommentFreeLine(files, f, settings.separator);
   files.ReadCardinalLine(f, settings.firstTableRows);
@@ -195,7 +195,7 @@ bool ReadLayoutLines(FileAccess& files, FileRecord& f, const FileNames& names, S
 }  // namespace
 
 void ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names,
-                           Settings& settings, std::ostream& diagnostics, bool& failed) {
+                           Settings& settings, const Diagnostics& diagnostics, bool& failed) {
   files.StripComments = true;
   FileRecord f;
   bool callFailed = false;
@@ -227,7 +227,7 @@ void ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names
 }
 
 void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Settings& settings,
-                       std::ostream& diagnostics, bool& failed) {
+                       const Diagnostics& diagnostics, bool& failed) {
   bool configurationFailed = false;
   ReadConfigurationFile(files, console, names, settings, diagnostics, configurationFailed);
   if (configurationFailed) {
@@ -246,7 +246,7 @@ void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Se
 }
 
 void ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
-                std::ostream& diagnostics, bool& failed) {
+                const Diagnostics& diagnostics, bool& failed) {
   if (!names.layoutNameUnfit.empty()) {
     Say(diagnostics, names.layoutNameUnfit);
     failed = true;

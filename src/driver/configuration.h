@@ -2,8 +2,8 @@
 // read once before the library is opened, that fill the run's settings.
 #pragma once
 
-#include <ostream>
 
+#include "driver/diagnostics.h"
 #include "driver/settings.h"
 #include "support/console.h"
 #include "support/file_access.h"
@@ -17,18 +17,18 @@ namespace dravolin {
 // runs. failed := TRUE when a file cannot be opened or closed, or a count is
 // refused; then one line on diagnostics.
 void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Settings& settings,
-                       std::ostream& diagnostics, bool& failed);
+                       const Diagnostics& diagnostics, bool& failed);
 
 // Reads the configuration file alone, without the layout file it names: the
 // same lines, the same console line and the same refusals as
 // ReadConfiguration. For a program that needs the selection and the physics
 // settings but writes no table.
 void ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names,
-                           Settings& settings, std::ostream& diagnostics, bool& failed);
+                           Settings& settings, const Diagnostics& diagnostics, bool& failed);
 
 // Reads the layout file names.layoutName into the layout settings.
 void ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
-                std::ostream& diagnostics, bool& failed);
+                const Diagnostics& diagnostics, bool& failed);
 
 // Reduces the separator line as read to the text between its first "<" and
 // its last ">"; a single blank when there is no such pair.

@@ -5,26 +5,33 @@
 
 namespace dravolin {
 
-void Say(std::ostream& diagnostics, std::string_view line) {
+std::string Visible(std::string_view text) {
   // Names and values come from files; a control byte among them would act on
   // the terminal, so it is written as \x and two hex digits. Bytes of 128
   // and more are letters of some code page and stay as they are.
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string text = "dravolin: ";
-  text.reserve(text.size() + line.size() + 1);
-  for (char ch : line) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char ch : text) {
     const auto code = static_cast<unsigned char>(ch);
     if (code < 32 || code == 127) {
-      text += "\\x";
-      text += kHex[code >> 4];
-      text += kHex[code & 15];
+      shown += "\\x";
+      shown += kHex[code >> 4];
+      shown += kHex[code & 15];
     } else {
-      text += ch;
+      shown += ch;
     }
   }
+  return shown;
+}
+
+void Say(const Diagnostics& diagnostics, std::string_view line) {
+  std::string text(diagnostics.program);
+  text += ": ";
+  text += Visible(line);
   text += '\n';
-  diagnostics << text;
-  diagnostics.flush();
+  diagnostics.stream << text;
+  diagnostics.stream.flush();
 }
 
 std::string Quoted(std::string_view text, std::size_t most) {

@@ -11,9 +11,25 @@
 
 namespace dravolin {
 
-// Writes "dravolin: " followed by the line, each control byte in it (below
-// 32, and 127) as \x and two lower-case hex digits.
-void Say(std::ostream& diagnostics, std::string_view line);
+// The name the conversion's messages begin with.
+inline constexpr std::string_view kProgramName = "dravolin";
+
+// Where the one-line messages go, and the name of the program that says
+// them.
+struct Diagnostics {
+  // Implicit: a stream alone receives the conversion's messages.
+  Diagnostics(std::ostream& to, std::string_view name = kProgramName)
+      : stream(to), program(name) {}
+  std::ostream& stream;
+  std::string_view program;
+};
+
+// The text with each control byte in it (below 32, and 127) as \x and two
+// lower-case hex digits, so that nothing of it acts on a terminal.
+std::string Visible(std::string_view text);
+
+// Writes the program's name, ": " and the line made Visible.
+void Say(const Diagnostics& diagnostics, std::string_view line);
 
 // Most characters of a refused name that its message quotes.
 inline constexpr std::size_t kQuotedName = 30;

@@ -32,5 +32,14 @@ TEST(Say, ControlBytesAreWrittenAsEscapes) {
   }
 }
 
+TEST(Say, TheLineBeginsWithTheNameOfTheProgramThatSaysIt) {
+  std::ostringstream out;
+  Say(Diagnostics(out, "dravolin-signatures"), "points file 'P.CSV' is empty");
+  Say(out, "cannot open library file 'L.DBF': file not found");
+  EXPECT_EQ(out.str(),
+            "dravolin-signatures: points file 'P.CSV' is empty\n"
+            "dravolin: cannot open library file 'L.DBF': file not found\n");
+}
+
 }  // namespace
 }  // namespace dravolin

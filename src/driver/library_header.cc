@@ -60,7 +60,7 @@ std::string ReadFault(FileAccess& files, const FileRecord& f, std::string_view n
   return FileFailure("cannot read", "library file", name, files.Calls(), f.error);
 }
 
-void Refuse(FileAccess& files, FileRecord& f, std::ostream& diagnostics, std::string_view line,
+void Refuse(FileAccess& files, FileRecord& f, const Diagnostics& diagnostics, std::string_view line,
             bool& failed) {
   Say(diagnostics, line);
   bool closeFailed = false;
@@ -86,7 +86,7 @@ void ReadFieldDescriptor(FileAccess& files, FileRecord& f, HeaderBlock& descript
 void SkipHeaderEnd(FileAccess& files, FileRecord& f) { files.SkipBytes(f, 1); }
 
 void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
-                 FileRecord& libraryFile, std::ostream& diagnostics, bool& failed,
+                 FileRecord& libraryFile, const Diagnostics& diagnostics, bool& failed,
                  std::uint16_t& recordCount) {
   std::string_view name = names.libraryName.view();
   if (!names.libraryNameUnfit.empty()) {

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <ostream>
 
+#include "driver/diagnostics.h"
 #include "driver/settings.h"
 #include "support/file_access.h"
 
@@ -19,7 +19,7 @@ using HeaderBlock = std::array<char, 32>;
 // unchanged, and one line on diagnostics ("dravolin: cannot open library file
 // 'X': file not found", or the refusal of a library of another structure).
 void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
-                 FileRecord& libraryFile, std::ostream& diagnostics, bool& failed,
+                 FileRecord& libraryFile, const Diagnostics& diagnostics, bool& failed,
                  std::uint16_t& recordCount);
 
 // Reads the 32-byte header block; recordCount is the low 16 bits of the

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <vector>
 
 #include "driver/configuration.h"
@@ -49,36 +48,22 @@ std::string Columns(const std::vector<std::vector<std::string>>& rows,
 
 std::string CarrierName(std::uint16_t carrier) { return carrier == 1 ? "electrons" : "holes"; }
 
-// The line as the conversion's messages write it, control bytes shown as
-// codes, under this program's name.
-std::string SaidLine(std::string_view line) {
-  std::ostringstream said;
-  dravolin::Say(said, line);
-  std::string text = said.str();
-  constexpr std::string_view kTheirs = "dravolin: ";
-  if (std::string_view(text).starts_with(kTheirs)) text.erase(0, kTheirs.size());
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 // A text of the library for standard output: its control bytes would act
 // on the terminal, so they are shown as codes, as in every message.
-std::string Shown(std::string_view text) { return SaidLine(text); }
+std::string Shown(std::string_view text) { return Visible(text); }
 
 }  // namespace
 
 std::uint16_t DiagnosticsHandlerRunner::RunHandler(std::string_view, std::uint16_t code,
                                                    std::string_view text) {
-  diagnostics_ << kSignaturesName << ": "
-               << SaidLine("the material constants report error " + std::to_string(code) + ": " +
-                           std::string(text))
-               << '\n';
+  Say(Diagnostics(diagnostics_, kSignaturesName),
+      "the material constants report error " + std::to_string(code) + ": " + std::string(text));
   return kHandlerRan;
 }
 
 SignaturesRun::SignaturesRun(Dos& dos, std::ostream& out, std::ostream& diagnostics)
     : out_(out),
-      diagnostics_(diagnostics),
+      diagnostics_(diagnostics, kSignaturesName),
       dosCalls_(dos, breakKey_),
       files_(dosCalls_),
       console_(screen_),
@@ -89,21 +74,7 @@ SignaturesRun::SignaturesRun(Dos& dos, std::ostream& out, std::ostream& diagnost
       reports_(textScreen_, delays_, pathFile_, handlers_),
       emission_(reports_) {}
 
-void SignaturesRun::Say(std::string_view line) {
-  diagnostics_ << kSignaturesName << ": " << SaidLine(line) << '\n';
-  diagnostics_.flush();
-}
-
-void SignaturesRun::Relay(const std::string& said) {
-  std::istringstream lines(said);
-  std::string line;
-  constexpr std::string_view kTheirs = "dravolin: ";
-  while (std::getline(lines, line)) {
-    if (std::string_view(line).starts_with(kTheirs)) line.erase(0, kTheirs.size());
-    diagnostics_ << kSignaturesName << ": " << line << '\n';
-  }
-  diagnostics_.flush();
-}
+void SignaturesRun::Say(std::string_view line) { dravolin::Say(diagnostics_, line); }
 
 int SignaturesRun::Run(std::span<const std::string_view> arguments) {
   if (std::string error = ParseSignatureOptions(arguments, options_); !error.empty()) {
@@ -163,13 +134,9 @@ bool SignaturesRun::ReadLibrary() {
   names_.configName = RunFileName(options_.configName);
   names_.libraryName = RunFileName(kDefaultLibraryName);
   names_.outputName = RunFileName(kDefaultOutputName);
-  std::ostringstream said;
   bool failed = false;
-  ReadConfigurationFile(files_, console_, names_, settings_, said, failed);
-  if (failed) {
-    Relay(said.str());
-    return false;
-  }
+  ReadConfigurationFile(files_, console_, names_, settings_, diagnostics_, failed);
+  if (failed) return false;
   if (!options_.libraryName.empty()) names_.libraryName = RunFileName(options_.libraryName);
   // Line 5 names the table's output, never this program's: a plot written
   // there would replace the table.
@@ -186,11 +153,8 @@ bool SignaturesRun::ReadLibrary() {
 
   FileRecord libraryFile;
   std::uint16_t recordCount = 0;
-  OpenLibrary(files_, names_, settings_, libraryFile, said, failed, recordCount);
-  if (failed) {
-    Relay(said.str());
-    return false;
-  }
+  OpenLibrary(files_, names_, settings_, libraryFile, diagnostics_, failed, recordCount);
+  if (failed) return false;
   SignaturePhysics physics(emission_);
   CollectSignatures(files_, libraryFile, recordCount, settings_, physics, window_, library_);
   bool closeFailed = false;

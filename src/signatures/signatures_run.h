@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/diagnostics.h"
 #include "driver/settings.h"
 #include "errors/delays.h"
 #include "errors/error_reports.h"
@@ -86,12 +87,12 @@ class SignaturesRun {
   bool Rank(SignaturePhysics& physics, SignaturePlot& plot);
   void Check();
   void Plot();
-  // Writes a message of the conversion's readers under this program's name.
-  void Relay(const std::string& said);
   void Say(std::string_view line);
 
   std::ostream& out_;
-  std::ostream& diagnostics_;
+  // The messages of this program and of the conversion's readers, all
+  // under this program's name.
+  Diagnostics diagnostics_;
   UnpressedBreakKey breakKey_;
   DosCalls dosCalls_;
   FileAccess files_;
