@@ -46,7 +46,7 @@ bool ReadWhole(FileAccess& files, const FileRecord& f, std::string_view what,
 // the one typed.
 void ReadNameLine(FileAccess& files, FileRecord& f, std::uint16_t line, std::string_view what,
                   FileNames& names, RunFileName& name, std::string& unfit,
-                  std::ostream& diagnostics) {
+                  const Diagnostics& diagnostics) {
   Text<110> text;
   ReadCommentFreeLine(files, f, text);
   // A lone "-" on the output line is standard output, the one name that short.
