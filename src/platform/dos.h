@@ -49,6 +49,21 @@ class Dos {
   virtual DosResult Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
                           std::int16_t& criticalError) = 0;
 
+  // Creates the file only when no file has that name yet, open for writing;
+  // an existing file gives error 80 (file exists) and stays as it is.
+  virtual DosResult CreateNew(const char* name, std::int16_t& criticalError) = 0;
+  // Writes out what is held for the handle and has the system put it on the
+  // disk itself, so that the file's bytes outlast a crash.
+  virtual DosResult Commit(std::uint16_t handle, std::int16_t& criticalError) = 0;
+  // Gives the file `from` the name `to`. A file that had the name `to` is
+  // replaced in the same step: at no moment is there no file of that name.
+  virtual DosResult Rename(const char* from, const char* to, std::int16_t& criticalError) = 0;
+  virtual DosResult Delete(const char* name, std::int16_t& criticalError) = 0;
+  // TRUE when the name is an existing device rather than a file on a disk
+  // (a terminal, a pipe, /dev/null): nothing can be put in its place, so it
+  // is written where it stands. Asks nothing that can fail and keeps no error.
+  virtual bool IsDevice(const char* name) = 0;
+
   // TRUE when a file created under the name created would replace the
   // existing file that opening the name opened reads: one file reached by
   // both names, through a link or otherwise. Each name is taken as that call

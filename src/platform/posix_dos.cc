@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/posix_dos_name.h"
@@ -21,6 +23,7 @@ constexpr std::uint16_t kAccessDenied = 5;
 constexpr std::uint16_t kInvalidHandle = 6;
 constexpr std::uint16_t kNotEnoughMemory = 8;
 constexpr std::uint16_t kGeneralFailure = 31;
+constexpr std::uint16_t kFileExists = 80;
 // A close whose buffered bytes did not all reach the disk.
 constexpr std::uint16_t kShortWrite = 29;
 // DOS answers a call that its critical-error handler failed with code 83.
@@ -133,6 +136,8 @@ DosResult PosixDos::Fail(int errorNumber, bool writing, std::int16_t& criticalEr
       return DosResult{true, kAccessDenied};
     case EBADF:
       return DosResult{true, kInvalidHandle};
+    case EEXIST:
+      return DosResult{true, kFileExists};
     case ENOMEM:
       return DosResult{true, kNotEnoughMemory};
     case EROFS:
@@ -274,6 +279,58 @@ DosResult PosixDos::Write(std::uint16_t handle, const char* buffer, std::uint16_
   if (outcome == Transfer::kMediumFull) lastErrorText_ = std::strerror(ENOSPC);
   if (outcome == Transfer::kWriteFailed) return Fail(open.file.errorNumber, true, criticalError);
   return DosResult{false, static_cast<std::uint16_t>(moved)};
+}
+
+DosResult PosixDos::CreateNew(const char* name, std::int16_t& criticalError) {
+  std::string path = TranslateDosName(name);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail(errno, true, criticalError, &path);
+  return Register(fd, false, true);
+}
+
+DosResult PosixDos::Commit(std::uint16_t handle, std::int16_t& criticalError) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return Fail(EBADF, false, criticalError);
+  OpenHandle& open = it->second;
+  Transfer flushed = open.buffers.Flush(open.file);
+  if (flushed != Transfer::kComplete) return Incomplete(flushed, open.file, criticalError);
+  // A pipe or a terminal holds nothing to put on a disk.
+  if (fsync(open.file.fd) != 0 && errno != EINVAL && errno != EROFS) {
+    int error = errno;
+    if (IsFull(error)) {
+      lastErrorText_ = std::strerror(error);
+      return DosResult{true, kShortWrite};
+    }
+    return Fail(error, true, criticalError);
+  }
+  return DosResult{false, 0};
+}
+
+DosResult PosixDos::Rename(const char* from, const char* to, std::int16_t& criticalError) {
+  std::string source = TranslateDosName(from);
+  std::string target = TranslateDosName(to);
+  // The file a link names is the one the user means; the link stays.
+  struct stat link {};
+  if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* resolved = realpath(target.c_str(), nullptr); resolved != nullptr) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  if (rename(source.c_str(), target.c_str()) != 0) return Fail(errno, true, criticalError, &target);
+  return DosResult{false, 0};
+}
+
+DosResult PosixDos::Delete(const char* name, std::int16_t& criticalError) {
+  std::string path = TranslateDosName(name);
+  if (unlink(path.c_str()) != 0) return Fail(errno, true, criticalError, &path);
+  return DosResult{false, 0};
+}
+
+bool PosixDos::IsDevice(const char* name) {
+  struct stat info {};
+  return stat(TranslateDosName(name).c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+         !S_ISDIR(info.st_mode);
 }
 
 bool PosixDos::SameFile(const char* created, const char* opened) {

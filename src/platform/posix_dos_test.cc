@@ -83,5 +83,37 @@ TEST_F(PosixDosTest, FullDeviceShowsAsShortWriteAtTheLatestOnClose) {
   }
 }
 
+// The calls a tool replaces a file with: a new file that must not exist yet,
+// its bytes put on the disk, the rename over the old file, the removal.
+TEST_F(PosixDosTest, ReplacingAFileThroughANewOne) {
+  dir.Write("OLD.DBF", "old");
+  dir.Write("OLD.DBF.tmp", "someone's");
+  std::int16_t critical = -1;
+  DosResult taken = dos.CreateNew(dir.Path("OLD.DBF.tmp").c_str(), critical);
+  EXPECT_TRUE(taken.carry);
+  EXPECT_EQ(taken.ax, 80);
+  EXPECT_EQ(dir.Read("OLD.DBF.tmp"), "someone's");
+
+  DosResult created = dos.CreateNew(dir.Path("NEW.tmp").c_str(), critical);
+  ASSERT_FALSE(created.carry) << dos.LastErrorText();
+  char byte = 0;
+  EXPECT_TRUE(dos.Read(created.ax, &byte, 1, critical).carry) << "open for writing only";
+  EXPECT_EQ(dos.Write(created.ax, "new", 3, critical).ax, 3);
+  EXPECT_FALSE(dos.Commit(created.ax, critical).carry) << dos.LastErrorText();
+  EXPECT_EQ(dir.Read("NEW.tmp"), "new") << "committed bytes are in the file";
+  EXPECT_FALSE(dos.Close(created.ax, critical).carry);
+  EXPECT_FALSE(dos.Rename(dir.Path("NEW.tmp").c_str(), dir.Path("OLD.DBF").c_str(), critical).carry);
+  EXPECT_EQ(dir.Read("OLD.DBF"), "new");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("NEW.tmp")));
+
+  DosResult missing = dos.Rename(dir.Path("NEW.tmp").c_str(), dir.Path("OLD.DBF").c_str(), critical);
+  EXPECT_TRUE(missing.carry);
+  EXPECT_EQ(missing.ax, 2);
+  EXPECT_FALSE(dos.Delete(dir.Path("OLD.DBF.tmp").c_str(), critical).carry);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("OLD.DBF.tmp")));
+  EXPECT_EQ(dos.Delete(dir.Path("OLD.DBF.tmp").c_str(), critical).ax, 2);
+  EXPECT_EQ(critical, -1);
+}
+
 }  // namespace
 }  // namespace dravolin

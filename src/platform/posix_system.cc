@@ -33,6 +33,8 @@ void WriteWithoutWaiting(std::string_view text) {
 
 std::unique_ptr<Dos> MakeSystemDos() { return std::make_unique<PosixDos>(); }
 
+void MakeStandardStreamsBinary() {}  // POSIX streams translate nothing
+
 std::unique_ptr<CommandTail> MakeSystemCommandTail(int argc, char** argv) {
   // Each argument is one parameter, as the shell split and unquoted it.
   return std::make_unique<FixedCommandTail>(ArgumentsAfterProgram(argc, argv), PATH_MAX - 1);

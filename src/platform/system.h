@@ -25,6 +25,10 @@ void WriteWithoutWaiting(std::string_view text);
 // The system's own file services as DOS file calls.
 std::unique_ptr<Dos> MakeSystemDos();
 
+// Standard input and output move bytes as they are: no line ends are
+// translated on a system that would otherwise translate them.
+void MakeStandardStreamsBinary();
+
 // The text typed after the program name, as the system hands it over.
 std::unique_ptr<CommandTail> MakeSystemCommandTail(int argc, char** argv);
 

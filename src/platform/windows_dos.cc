@@ -270,6 +270,49 @@ DosResult WindowsDos::Write(std::uint16_t handle, const char* buffer, std::uint1
   return DosResult{false, static_cast<std::uint16_t>(moved)};
 }
 
+DosResult WindowsDos::CreateNew(const char* name, std::int16_t& criticalError) {
+  HANDLE file = CreateFileW(WindowsFileName(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), criticalError);
+  return Register(file, false, true);
+}
+
+DosResult WindowsDos::Commit(std::uint16_t handle, std::int16_t& criticalError) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE, criticalError);
+  OpenHandle& open = it->second;
+  Transfer flushed = open.buffers.Flush(open.file);
+  if (flushed != Transfer::kComplete) return Incomplete(flushed, open.file, criticalError);
+  // A pipe or a console holds nothing to put on a disk.
+  if (!FlushFileBuffers(AsHandle(open.file.handle)) && GetFileType(AsHandle(open.file.handle)) ==
+                                                           FILE_TYPE_DISK) {
+    return Fail(GetLastError(), criticalError);
+  }
+  return DosResult{false, 0};
+}
+
+DosResult WindowsDos::Rename(const char* from, const char* to, std::int16_t& criticalError) {
+  if (!MoveFileExW(WindowsFileName(from).c_str(), WindowsFileName(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return Fail(GetLastError(), criticalError);
+  }
+  return DosResult{false, 0};
+}
+
+DosResult WindowsDos::Delete(const char* name, std::int16_t& criticalError) {
+  if (!DeleteFileW(WindowsFileName(name).c_str())) return Fail(GetLastError(), criticalError);
+  return DosResult{false, 0};
+}
+
+bool WindowsDos::IsDevice(const char* name) {
+  HANDLE file = CreateFileW(WindowsFileName(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool device = GetFileType(file) != FILE_TYPE_DISK;
+  CloseHandle(file);
+  return device;
+}
+
 bool WindowsDos::SameFile(const char* created, const char* opened) {
   BY_HANDLE_FILE_INFORMATION createdInfo{};
   BY_HANDLE_FILE_INFORMATION openedInfo{};

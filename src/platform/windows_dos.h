@@ -39,6 +39,11 @@ class WindowsDos final : public Dos {
   // A full disk gives a short count, not an error, as on DOS.
   DosResult Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
                   std::int16_t& criticalError) override;
+  DosResult CreateNew(const char* name, std::int16_t& criticalError) override;
+  DosResult Commit(std::uint16_t handle, std::int16_t& criticalError) override;
+  DosResult Rename(const char* from, const char* to, std::int16_t& criticalError) override;
+  DosResult Delete(const char* name, std::int16_t& criticalError) override;
+  bool IsDevice(const char* name) override;
   // Volume serial number and file index of the two files.
   bool SameFile(const char* created, const char* opened) override;
   std::string LastErrorText() const override;

@@ -29,6 +29,11 @@ void WriteWithoutWaiting(std::string_view text) {
 
 std::unique_ptr<Dos> MakeSystemDos() { return std::make_unique<WindowsDos>(); }
 
+void MakeStandardStreamsBinary() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+}
+
 std::unique_ptr<CommandTail> MakeSystemCommandTail(int, char**) {
   // The C run-time's arguments have lost the blanks, commas and quotes as
   // typed; the tail is taken from the command line itself, in the OEM code

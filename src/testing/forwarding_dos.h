@@ -38,6 +38,19 @@ class ForwardingDos : public Dos {
                   std::int16_t& critical) override {
     return dos_.Write(handle, buffer, n, critical);
   }
+  DosResult CreateNew(const char* name, std::int16_t& critical) override {
+    return dos_.CreateNew(name, critical);
+  }
+  DosResult Commit(std::uint16_t handle, std::int16_t& critical) override {
+    return dos_.Commit(handle, critical);
+  }
+  DosResult Rename(const char* from, const char* to, std::int16_t& critical) override {
+    return dos_.Rename(from, to, critical);
+  }
+  DosResult Delete(const char* name, std::int16_t& critical) override {
+    return dos_.Delete(name, critical);
+  }
+  bool IsDevice(const char* name) override { return dos_.IsDevice(name); }
   bool SameFile(const char* created, const char* opened) override {
     return dos_.SameFile(created, opened);
   }

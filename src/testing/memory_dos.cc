@@ -14,6 +14,7 @@ constexpr std::uint16_t kFailOnCriticalError = 83;
 constexpr std::uint16_t kFileNotFound = 2;
 constexpr std::uint16_t kAccessDenied = 5;
 constexpr std::uint16_t kInvalidHandle = 6;
+constexpr std::uint16_t kFileExists = 80;
 
 DosResult Done(std::uint16_t ax) { return DosResult{false, ax}; }
 
@@ -51,7 +52,8 @@ bool MemoryDos::Injected(Call call, std::int16_t& criticalError, DosResult& resu
     criticalOnNextCall.reset();
   } else if (auto it = criticalOnCall.find(call); it != criticalOnCall.end()) {
     critical = it->second;
-  } else if (writeProtected && (call == Call::kCreate || call == Call::kWrite)) {
+  } else if (writeProtected && (call == Call::kCreate || call == Call::kWrite ||
+                                 call == Call::kRename || call == Call::kDelete)) {
     critical = 0;
   }
   if (critical) {
@@ -127,7 +129,11 @@ DosResult MemoryDos::Close(std::uint16_t handle, std::int16_t& criticalError) {
   if (logCalls) Log("close " + std::to_string(handle), handle);
   DosResult result;
   bool shortTransfer = false;
-  if (Injected(Call::kClose, criticalError, result, shortTransfer)) return result;
+  if (Injected(Call::kClose, criticalError, result, shortTransfer)) {
+    // A close lets go of the handle whatever it reports, as the system's does.
+    open_.erase(handle);
+    return result;
+  }
   if (open_.erase(handle) == 0) return Fail(kInvalidHandle);
   return Done(0);
 }
@@ -200,6 +206,55 @@ DosResult MemoryDos::Write(std::uint16_t handle, const char* buffer, std::uint16
   file.position += count;
   return Done(static_cast<std::uint16_t>(count));
 }
+
+DosResult MemoryDos::CreateNew(const char* name, std::int16_t& criticalError) {
+  if (logCalls) Log("createnew " + std::string(name), Key(name));
+  DosResult result;
+  bool shortTransfer = false;
+  if (Injected(Call::kCreate, criticalError, result, shortTransfer)) return result;
+  std::string key = Key(name);
+  if (files.count(key) != 0) return Fail(kFileExists);
+  files[key].clear();
+  std::uint16_t handle = FreeHandle();
+  open_[handle] = OpenFile{key, 0, true};
+  return Done(handle);
+}
+
+DosResult MemoryDos::Commit(std::uint16_t handle, std::int16_t& criticalError) {
+  if (logCalls) Log("commit " + std::to_string(handle), handle);
+  DosResult result;
+  bool shortTransfer = false;
+  if (Injected(Call::kCommit, criticalError, result, shortTransfer)) return result;
+  if (open_.count(handle) == 0) return Fail(kInvalidHandle);
+  return Done(0);
+}
+
+DosResult MemoryDos::Rename(const char* from, const char* to, std::int16_t& criticalError) {
+  if (logCalls) Log("rename " + std::string(from) + " " + std::string(to), Key(to));
+  DosResult result;
+  bool shortTransfer = false;
+  if (Injected(Call::kRename, criticalError, result, shortTransfer)) return result;
+  auto it = files.find(Key(from));
+  if (it == files.end()) return Fail(kFileNotFound);
+  std::string bytes = std::move(it->second);
+  files.erase(it);
+  files[Key(to)] = std::move(bytes);
+  for (auto& [handle, file] : open_) {
+    if (file.name == Key(from)) file.name = Key(to);
+  }
+  return Done(0);
+}
+
+DosResult MemoryDos::Delete(const char* name, std::int16_t& criticalError) {
+  if (logCalls) Log("delete " + std::string(name), Key(name));
+  DosResult result;
+  bool shortTransfer = false;
+  if (Injected(Call::kDelete, criticalError, result, shortTransfer)) return result;
+  if (files.erase(Key(name)) == 0) return Fail(kFileNotFound);
+  return Done(0);
+}
+
+bool MemoryDos::IsDevice(const char* name) { return devices.count(Key(name)) != 0; }
 
 bool MemoryDos::SameFile(const char* created, const char* opened) {
   std::string key = Key(created);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,8 @@ namespace dravolin {
 class MemoryDos final : public Dos {
  public:
   static constexpr const char* kStandardOutput = "<standard output>";
-  enum class Call { kOpen, kCreate, kClose, kSeek, kRead, kWrite };
+  // CreateNew is a call of the kind kCreate.
+  enum class Call { kOpen, kCreate, kClose, kSeek, kRead, kWrite, kCommit, kRename, kDelete };
 
   // The files by DOS name: blanks around a name are dropped, as a DOS name
   // cannot hold them; nothing else is translated and case counts. Writes
@@ -28,7 +30,8 @@ class MemoryDos final : public Dos {
   std::map<std::string, std::string> files;
 
   // One line per call, names as they were given, e.g. "open CONFIG.CON 0", "create OUT.TEX",
-  // "close 5", "seek 5 0 66", "read 5 512", "write 6 2". Kept while logCalls.
+  // "close 5", "seek 5 0 66", "read 5 512", "write 6 2", "createnew OUT.TMP",
+  // "commit 6", "rename OUT.TMP OUT", "delete OUT.TMP". Kept while logCalls.
   std::vector<std::string> log;
   // The file each logged call acted on (its name as a key of files); empty
   // for a handle that is not open.
@@ -57,13 +60,16 @@ class MemoryDos final : public Dos {
   // DOS error code (carry set, AX = code) given by every call of a kind until
   // removed, e.g. {kClose, 6} for a failing close.
   std::map<Call, std::uint16_t> errorOnCall;
-  // A write-protected disk: create and write raise critical error 0.
+  // A write-protected disk: create, write, rename and delete raise critical error 0.
   bool writeProtected = false;
   // Bytes that may still be written over all files; a write moves at most
   // this many and the rest is lost, as on a full disk. Empty: no limit.
   std::optional<std::size_t> diskSpace;
   // Most bytes one read moves. Empty: no limit.
   std::optional<std::uint16_t> readLimit;
+
+  // Names that are devices: written where they stand, never replaced.
+  std::set<std::string> devices;
 
   // The text LastErrorText gives after a failed call.
   std::string failureText = "memory file fault";
@@ -82,6 +88,11 @@ class MemoryDos final : public Dos {
                  std::int16_t& criticalError) override;
   DosResult Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
                   std::int16_t& criticalError) override;
+  DosResult CreateNew(const char* name, std::int16_t& criticalError) override;
+  DosResult Commit(std::uint16_t handle, std::int16_t& criticalError) override;
+  DosResult Rename(const char* from, const char* to, std::int16_t& criticalError) override;
+  DosResult Delete(const char* name, std::int16_t& criticalError) override;
+  bool IsDevice(const char* name) override;
   // Files here have one name each: the same name (blanks around it dropped)
   // of a file that exists.
   bool SameFile(const char* created, const char* opened) override;
