@@ -62,8 +62,9 @@ TEST(SampleLibrary, ToolRefusesABadSourceLineByItsNumber) {
       {line({{1, "1000"}}), "field 1: '1000' is not a number"},
       {line({{10, "19970230"}}), "field 10: '19970230' is not a date"},
       {line({{6, "GaAs too long"}}), "field 6: 'GaAs too long' is longer"},
-      {line({{0, "x"}}), "the mark is empty or \"*\""},
-      {line({}) + ",", "a record has 33 values"},
+      {line({{0, "xy"}}), "the mark is empty, \"*\" or one other byte"},
+      // Empty cells after the last are a spreadsheet's; any other is one too many.
+      {line({}) + ",x", "a record has 33 values (the mark and 32 fields), not 34"},
       {",\"1,2", "a quoted value does not end"},
   };
   TemporaryDirectory scratch;
@@ -83,7 +84,7 @@ TEST(SampleLibrary, ToolRefusesABadSourceLineByItsNumber) {
     std::string message;
   } nameCases[] = {
       {"A1,N,4", ":3: field 1: the length is 3 in every defect library, not 4"},
-      {"A1,X,3", ":3: field 1: 'A1,X,3' is not NAME,TYPE,LENGTH[,DECIMALS]"},
+      {"A1,X,3", ":3: field 1: X,3,0: the types are C, N, F and D"},
       {"A1,N", ":3: field 1: 'A1,N' is not NAME,TYPE,LENGTH[,DECIMALS]"},
       {"a1", ":3: field 1: 'a1' is not a dBASE field name"},
       {"A1,C,3,0", ""},

@@ -103,12 +103,13 @@ TEST(LibraryTools, ValuesThatNeedCareComeBackAndReadAsText) {
   set(19, " .25");                                // another writer's alignment
   set(21, "12.5 ");
   set(10, "");                                    // a blank date
+  record[0] = 'X';                                // a mark the program reads as in use
   std::string library = LibraryWith(example, {record});
   RoundTrip trip = RoundTripOf(library);
   ASSERT_TRUE(trip.ok) << trip.messages;
   EXPECT_TRUE(trip.rebuilt == library);
 
-  std::string line = trip.text.substr(trip.text.rfind("\n,") + 1);
+  std::string line = trip.text.substr(trip.text.rfind("\nX,") + 1);
   for (std::string shown :
        {",\" EL\"\"2\",", ",\"Lang, Logan, \"\"the DX centre\"\"\",,",
         ",\"M\x81ller, Gr\x94\xE1" "e, K\x84" "fer\",", ",\xDB\xB1\xFF\x01\t;,", ",*****,,",
@@ -183,18 +184,9 @@ TEST(LibraryTools, LibraryOfAnotherWriterComesBack) {
   std::string theirs = ReadFile(scratch.Path("THEIRS.DBF"));
   RoundTrip trip = RoundTripOf(theirs);
   ASSERT_TRUE(trip.ok) << trip.messages;
-  const std::string& ours = trip.rebuilt;
   ASSERT_EQ(theirs.size() >= kHeader + 4 * kRecord, true) << "python3-dbf wrote too little";
-  ASSERT_EQ(ours.size(), theirs.size());
-
-  EXPECT_EQ(ours.substr(0, 12), theirs.substr(0, 12)) << "version, date, count and lengths";
-  for (std::size_t i = 0; i < 32; ++i) {
-    std::size_t at = 32 + 32 * i;
-    SCOPED_TRACE(theirs.substr(at, 11).c_str());
-    EXPECT_EQ(ours.substr(at, 12), theirs.substr(at, 12)) << "name and type";
-    EXPECT_EQ(ours.substr(at + 16, 2), theirs.substr(at + 16, 2)) << "length and decimals";
-  }
-  EXPECT_TRUE(ours.substr(kHeader - 1) == theirs.substr(kHeader - 1)) << "the records";
+  // Reserved bytes (the code page mark, the fields' offsets) included.
+  EXPECT_TRUE(trip.rebuilt == theirs);
   EXPECT_NE(trip.text.find("M\x81ller, Gr\x94\xE1" "e, K\x84" "fer"), std::string::npos);
   EXPECT_NE(trip.text.find("\n*,4,30,Au-,"), std::string::npos) << trip.text;
 }
@@ -202,8 +194,6 @@ TEST(LibraryTools, LibraryOfAnotherWriterComesBack) {
 TEST(LibraryTools, WhatTheTextCannotCarryIsRefusedByFileAndRecord) {
   std::string example = ReadFile(kSourceDir + "/examples/LIBRARY.DBF");
   std::string record = example.substr(kHeader, kRecord);
-  std::string badMark = record;
-  badMark[0] = 'X';
   std::string lineEnd = record;
   lineEnd[100] = '\n';
   std::string badDate = record;
@@ -216,11 +206,10 @@ TEST(LibraryTools, WhatTheTextCannotCarryIsRefusedByFileAndRecord) {
     std::string library;
     std::string message;
   } cases[] = {
-      {example.substr(0, 500), "IN.DBF: not a defect library: shorter than its header"},
+      {example.substr(0, 500), "IN.DBF: library file 'IN.DBF' ends within its header of 1057"},
       {LibraryWith(example, {record, record}).substr(0, kHeader + kRecord + 10),
        "IN.DBF: ends after 1 of its 2 records"},
       {otherLength, "IN.DBF: not a defect library: field 1 (ID_SUB) is 4 bytes long, not 3"},
-      {LibraryWith(example, {record, badMark}), "IN.DBF: record 2: the deletion mark"},
       {LibraryWith(example, {lineEnd}), "IN.DBF: record 1, field IDENT: the stored"},
       {LibraryWith(example, {badDate}), "IN.DBF: record 1, field ENTERED: the stored '19971340'"},
       {LibraryWith(example, {longNumber}), "IN.DBF: record 1, field E_ACT: the stored '0.8X5'"},
@@ -268,6 +257,43 @@ TEST(LibraryTools, AnOutputThatIsTheInputIsRefusedAndTheInputKept) {
     EXPECT_NE(result.standardError.find("is the input"), std::string::npos) << result.standardError;
     EXPECT_EQ(ReadFile(scratch.Path("LIBRARY.DBF")), library);
     EXPECT_EQ(ReadFile(scratch.Path("library.csv")), source);
+  }
+}
+
+// The tools as a user of today's systems calls them: --help and --version
+// on standard output, "-" for standard input and output, a device written
+// where it stands.
+TEST(LibraryTools, HelpVersionPipesAndDevices) {
+  TemporaryDirectory scratch;
+  const std::string library = ReadFile(kSourceDir + "/examples/LIBRARY.DBF");
+  WriteFile(scratch.Path("LIBRARY.DBF"), library);
+  for (const std::string tool : {DRAVOLIN_CSV2DBF, DRAVOLIN_DBF2CSV}) {
+    ProgramResult help = RunProgram(tool, {"--help"}, scratch.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.standardOutput.rfind("Usage: dravolin-", 0), 0U) << help.standardOutput;
+    EXPECT_EQ(help.standardError, "");
+    ProgramResult version = RunProgram(tool, {"--version"}, scratch.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.standardOutput.find("(dravolin) 4.0"), std::string::npos);
+  }
+  ProgramResult piped = RunProgram(
+      "/bin/sh",
+      {"-c", ShellQuote(DRAVOLIN_DBF2CSV) + " - - < LIBRARY.DBF | " + ShellQuote(DRAVOLIN_CSV2DBF) +
+                 " --encoding cp850 - - | " + ShellQuote(DRAVOLIN_DBF2CSV) +
+                 " --encoding=850 - LIBRARY.CSV && " + ShellQuote(DRAVOLIN_CSV2DBF) +
+                 " --encoding 850 LIBRARY.CSV BACK.DBF"},
+      scratch.path());
+  ASSERT_EQ(piped.status, 0) << piped.standardError;
+  EXPECT_TRUE(ReadFile(scratch.Path("BACK.DBF")) == library);
+  EXPECT_FALSE(FileExists(scratch.Path("-")));
+
+  // The old tools truncated the device and would rename over it; a full
+  // device is now written where it stands and its fault said.
+  if (FileExists("/dev/full")) {
+    ProgramResult full = RunProgram(DRAVOLIN_DBF2CSV, {"LIBRARY.DBF", "/dev/full"}, scratch.path());
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.standardError, "dravolin-dbf2csv: cannot write '/dev/full': the disk is full\n");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
   }
 }
 

@@ -3,7 +3,7 @@
 // with their mark, the header's date and every value exactly as stored.
 // The source is described in library_text.h.
 //
-// Usage: dravolin-dbf2csv LIBRARY.DBF SOURCE.CSV
+// Usage: dravolin-dbf2csv [--encoding CODEPAGE] LIBRARY.DBF SOURCE.CSV
 //
 // A file that is not a defect library, or that holds a byte the source
 // cannot carry, is refused with a message naming the file and the record;
@@ -12,6 +12,5 @@
 #include "tool_files.h"
 
 int main(int argc, char** argv) {
-  return dravolin::tools::ConvertFile(argc, argv, "dravolin-dbf2csv", "LIBRARY.DBF SOURCE.CSV",
-                                      dravolin::tools::WriteLibraryText);
+  return dravolin::tools::ToolMain(dravolin::tools::kDbf2Csv, argc, argv);
 }

@@ -30,9 +30,25 @@ std::uint32_t Word32(const HeaderBlock& block, std::size_t at) {
   return Word16(block, at) | Word16(block, at + 2) << 16;
 }
 
-// Why a library of another structure is refused, or an empty text when its
-// header describes the structure this program reads.
-std::string StructureFault(const HeaderBlock& header, std::string_view name) {
+std::string ReadFault(FileAccess& files, const FileRecord& f, std::string_view name) {
+  if (f.error == ShortTransfer) {
+    return "library file '" + std::string(name) + "' ends within its header of " +
+           std::to_string(kHeaderLength) + " bytes";
+  }
+  return FileFailure("cannot read", "library file", name, files.Calls(), f.error);
+}
+
+void Refuse(FileAccess& files, FileRecord& f, const Diagnostics& diagnostics, std::string_view line,
+            bool& failed) {
+  Say(diagnostics, line);
+  bool closeFailed = false;
+  files.CloseFile(f, closeFailed);  // nothing more can go wrong with a refused file
+  failed = true;
+}
+
+}  // namespace
+
+std::string LibraryStructureFault(const HeaderBlock& header, std::string_view name) {
   std::string quoted = "library file '" + std::string(name) + "'";
   std::uint32_t headerLength = Word16(header, 8);
   if (headerLength != kHeaderLength) {
@@ -51,24 +67,6 @@ std::string StructureFault(const HeaderBlock& header, std::string_view name) {
   }
   return {};
 }
-
-std::string ReadFault(FileAccess& files, const FileRecord& f, std::string_view name) {
-  if (f.error == ShortTransfer) {
-    return "library file '" + std::string(name) + "' ends within its header of " +
-           std::to_string(kHeaderLength) + " bytes";
-  }
-  return FileFailure("cannot read", "library file", name, files.Calls(), f.error);
-}
-
-void Refuse(FileAccess& files, FileRecord& f, const Diagnostics& diagnostics, std::string_view line,
-            bool& failed) {
-  Say(diagnostics, line);
-  bool closeFailed = false;
-  files.CloseFile(f, closeFailed);  // nothing more can go wrong with a refused file
-  failed = true;
-}
-
-}  // namespace
 
 void ReadLibraryHeader(FileAccess& files, FileRecord& f, HeaderBlock& header,
                        std::uint16_t& recordCount, std::uint16_t& fieldCount) {
@@ -109,7 +107,7 @@ void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
     Refuse(files, libraryFile, diagnostics, ReadFault(files, libraryFile, name), failed);
     return;
   }
-  if (std::string fault = StructureFault(header, name); !fault.empty()) {
+  if (std::string fault = LibraryStructureFault(header, name); !fault.empty()) {
     Refuse(files, libraryFile, diagnostics, fault, failed);
     return;
   }

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "driver/diagnostics.h"
 #include "driver/settings.h"
@@ -21,6 +23,10 @@ using HeaderBlock = std::array<char, 32>;
 void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
                  FileRecord& libraryFile, const Diagnostics& diagnostics, bool& failed,
                  std::uint16_t& recordCount);
+
+// Why a library of this header is refused, naming it "library file 'X'",
+// or an empty text when the header describes the one structure read.
+std::string LibraryStructureFault(const HeaderBlock& header, std::string_view name);
 
 // Reads the 32-byte header block; recordCount is the low 16 bits of the
 // 32-bit count at offset 4, fieldCount is ((header length - 1) div 32) - 1

@@ -191,4 +191,8 @@ bool AppendFromUtf8(CodePage page, std::string_view text, std::string& out, std:
   return true;
 }
 
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t at) {
+  return at < text.size() ? DecodeAt(text, at).second : 0;
+}
+
 }  // namespace dravolin

@@ -34,4 +34,8 @@ void AppendUtf8(CodePage page, std::string_view bytes, std::string& out);
 // in `text` and out holds the bytes of the characters before it.
 bool AppendFromUtf8(CodePage page, std::string_view text, std::string& out, std::size_t& at);
 
+// The length in bytes of the well-formed UTF-8 character that begins at
+// text[at], or 0 when none begins there.
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t at);
+
 }  // namespace dravolin

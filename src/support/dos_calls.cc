@@ -172,13 +172,16 @@ bool DosCalls::SameFile(std::string_view created, std::string_view opened) {
 std::string DosCalls::LastErrorText() const { return dos_.LastErrorText(); }
 
 std::string DosCalls::DescribeError(std::uint16_t code) const {
+  return DescribeDosError(code, dos_.LastErrorText());
+}
+
+std::string DescribeDosError(std::uint16_t code, const std::string& systemText) {
   // A general failure is this platform's word for "the system said something
   // else", and what it said tells more.
-  std::string system = dos_.LastErrorText();
-  if (code == kGeneralFailure && !system.empty()) return system;
+  if (code == kGeneralFailure && !systemText.empty()) return systemText;
   std::string_view own = OwnWords(code);
   if (!own.empty()) return std::string(own);
-  if (!system.empty()) return system;
+  if (!systemText.empty()) return systemText;
   return ErrorCodeText(code);
 }
 

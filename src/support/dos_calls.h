@@ -58,6 +58,8 @@ class DosCalls {
 
 // What an error code means, in a few words for a message ("file not found").
 std::string ErrorCodeText(std::uint16_t code);
+// What DescribeError gives for a code and the system's words for the failed call.
+std::string DescribeDosError(std::uint16_t code, const std::string& systemText);
 
 void AddLong(std::uint16_t v, std::uint16_t& low, std::uint16_t& high);
 // The exact 32-bit product by repeated addition; b must not be 0.
