@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/table_output.h"
+#include "driver/tex_escape.h"
 #include "records/columns.h"
 #include "records/library_record.h"
 #include "records/vocabularies.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "driver/row_maker.h"
-#include "driver/table_output.h"
+#include "driver/tex_escape.h"
 #include "records/library_record.h"
 #include "records/vocabularies.h"
 #include "testing/report_fixture.h"

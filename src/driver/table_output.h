@@ -1,11 +1,10 @@
 // Everything written to the output file apart from the cells: header and
 // footer lines, the start and end of each table, the tabular column
-// letters and header row, and the escaping of TeX special characters.
+// letters and header row.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "driver/row_text.h"
@@ -13,18 +12,6 @@
 #include "support/file_access.h"
 
 namespace dravolin {
-
-// Appends text to out with its TeX special characters escaped when
-// outputMode is 0 or 1, and as it stands in the other modes. Nothing is cut.
-void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out);
-// The same for a text of fewer than sixteen characters of which the sixteen
-// bytes from its start may all be read (those past its end are not looked
-// at): looked through at once.
-void AppendEscapedShort(std::uint16_t outputMode, std::string_view text, RowText& out);
-// Escapes the TeX special characters of text in place; an insertion that
-// passes the capacity drops characters at the end. Does nothing unless
-// outputMode is 0 or 1.
-void EscapeTeX(std::uint16_t outputMode, std::span<char> text);
 
 class TableOutput {
  public:

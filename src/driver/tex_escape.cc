@@ -1,0 +1,169 @@
+// TeX escaping of cell and title texts: what each special character
+// becomes, looked for sixteen characters at a time.
+#include "driver/tex_escape.h"
+
+#include <array>
+#include <cstring>
+
+#include "support/text.h"
+#include "support/text_utilities.h"
+
+namespace dravolin {
+namespace {
+
+// What a TeX special character becomes. Backslash, braces, hash and tilde
+// stay as they are.
+constexpr std::string_view Replacement(char ch) {
+  switch (ch) {
+    case '"': return "'";
+    case '$': return "\\$";
+    case '%': return "\\%";
+    case '&': return "\\&";
+    case '_': return "\\_";
+    case '<': return "$<$";
+    case '>': return "$>$";
+    case '|': return "$|$";
+    case '^': return "$\\uparrow$";
+    default: return {};
+  }
+}
+
+// The longest of them.
+constexpr std::size_t kLongestReplacement = 10;
+
+// What each character becomes, by code: its replacement, or itself.
+struct Escape {
+  char text[16];
+  std::uint8_t length;
+};
+constexpr std::array<Escape, 256> kEscapes = [] {
+  std::array<Escape, 256> escapes{};
+  for (int code = 0; code < 256; ++code) {
+    Escape& escape = escapes[static_cast<std::size_t>(code)];
+    const std::string_view replacement = Replacement(static_cast<char>(code));
+    if (replacement.empty()) {
+      escape.text[0] = static_cast<char>(code);
+      escape.length = 1;
+      continue;
+    }
+    for (std::size_t k = 0; k < replacement.size(); ++k) escape.text[k] = replacement[k];
+    escape.length = static_cast<std::uint8_t>(replacement.size());
+  }
+  return escapes;
+}();
+
+// Sixteen characters, or what is found for each of them (all bits set or none).
+using Sixteen = signed char __attribute__((vector_size(16)));
+
+// Which of the sixteen characters have a replacement: " $ % & < > ^ _ |,
+// all compared at once, in few steps on any machine's vectors: $ to & as
+// one signed range, ^ and _ as one compare with the lowest bit set.
+[[gnu::always_inline]] inline Sixteen Specials(Sixteen v) {
+  return (v == '"') | ((v > '#') & (v < '\'')) | (v == '<') | (v == '>') | ((v | 1) == '_') |
+         (v == '|');
+}
+
+[[gnu::always_inline]] inline bool AnyOf(Sixteen found) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &found, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// Whether any of the sixteen characters at p has a replacement.
+[[gnu::always_inline]] inline bool AnySpecial(const char* p) {
+  Sixteen v;
+  std::memcpy(&v, p, sizeof v);
+  return AnyOf(Specials(v));
+}
+
+// The n characters (fewer than sixteen) at p, followed by 0 bytes up to
+// sixteen, which have no replacement.
+struct Padded {
+  char chars[16];
+};
+[[gnu::always_inline]] inline Padded PaddedText(const char* p, std::size_t n) {
+  Padded padded{};
+  RowText::CopyText(padded.chars, p, n);
+  return padded;
+}
+
+}  // namespace
+
+void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out) {
+  if (outputMode != 0 && outputMode != 1) {
+    out.Append(text);
+    return;
+  }
+  // Each character is looked at once, in order, and what it becomes is
+  // never looked at again. Most texts hold nothing to escape: a short one
+  // is looked through whole and copied at once, a long one sixteen
+  // characters at a time; only the sixteen around a special character are
+  // written one by one, each as its text in the escape table.
+  const std::size_t n = text.size();
+  const char* in = text.data();
+  if (n < 16) {
+    // Looked through at once in sixteen characters of which the rest are
+    // 0 bytes, and copied from there.
+    const Padded padded = PaddedText(in, n);
+    if (!AnySpecial(padded.chars)) {
+      std::memcpy(out.Room(sizeof padded.chars), padded.chars, sizeof padded.chars);
+      out.Added(n);
+      return;
+    }
+  }
+  // Every character's text is written as sixteen bytes, of which its length
+  // counts.
+  char* const start = out.Room(n * kLongestReplacement + sizeof(Escape{}.text));
+  char* end = start;
+  const auto escapeOne = [&end](char ch) {
+    const Escape& escape = kEscapes[static_cast<unsigned char>(ch)];
+    std::memcpy(end, escape.text, sizeof escape.text);
+    end += escape.length;
+  };
+  std::size_t i = 0;
+  while (n - i >= 16) {
+    if (!AnySpecial(in + i)) {
+      std::memcpy(end, in + i, 16);
+      end += 16;
+      i += 16;
+      continue;
+    }
+    for (const std::size_t blockEnd = i + 16; i < blockEnd; ++i) escapeOne(in[i]);
+  }
+  if (i < n) {
+    const Padded padded = PaddedText(in + i, n - i);
+    if (!AnySpecial(padded.chars)) {
+      std::memcpy(end, padded.chars, sizeof padded.chars);
+      end += n - i;
+      i = n;
+    }
+  }
+  for (; i < n; ++i) escapeOne(in[i]);
+  out.Added(static_cast<std::size_t>(end - start));
+}
+
+void AppendEscapedShort(std::uint16_t outputMode, std::string_view text, RowText& out) {
+  constexpr Sixteen kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  if ((outputMode == 0 || outputMode == 1) && text.size() < 16) {
+    Sixteen v;
+    std::memcpy(&v, text.data(), sizeof v);
+    if (!AnyOf((kPlaces < static_cast<signed char>(text.size())) & Specials(v))) {
+      std::memcpy(out.Room(sizeof v), &v, sizeof v);
+      out.Added(text.size());
+      return;
+    }
+  }
+  AppendEscaped(outputMode, text, out);
+}
+
+void EscapeTeX(std::uint16_t outputMode, std::span<char> text) {
+  if (outputMode != 0 && outputMode != 1) return;
+  // Escaping goes from left to right and each character's replacement
+  // depends on that character alone, so escaping in place and dropping what
+  // passes the capacity keeps exactly the beginning of the whole escaped text.
+  RowText escaped;
+  AppendEscaped(outputMode, TextView(text), escaped);
+  StrAssign(escaped.view(), text);
+}
+
+}  // namespace dravolin
