@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "support/dos_calls.h"
 #include "support/text_utilities.h"
+#include "support/words.h"
 
 namespace dravolin {
 

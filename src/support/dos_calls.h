@@ -1,11 +1,9 @@
 // One thin operation per DOS file service, each turning the outcome of the
 // call into the program's error code: 0, the DOS error code of a failed
-// call, or 30 + the critical-error number after a device fault. Also the
-// 32-bit position arithmetic on 16-bit words and the bit and byte operations.
+// call, or 30 + the critical-error number after a device fault.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,19 +58,5 @@ class DosCalls {
 std::string ErrorCodeText(std::uint16_t code);
 // What DescribeError gives for a code and the system's words for the failed call.
 std::string DescribeDosError(std::uint16_t code, const std::string& systemText);
-
-void AddLong(std::uint16_t v, std::uint16_t& low, std::uint16_t& high);
-// The exact 32-bit product by repeated addition; b must not be 0.
-void MulLong(std::uint16_t a, std::uint16_t b, std::uint16_t& low, std::uint16_t& high);
-std::uint16_t LowByte(std::uint16_t w);
-std::uint16_t HighByte(std::uint16_t w);
-char ByteToChar(std::uint16_t w);
-void SetBit(std::uint16_t& w, std::uint16_t n);
-void ClearBit(std::uint16_t& w, std::uint16_t n);
-// Bit n of w; FALSE for n of 16 or more.
-bool TestBit(std::uint16_t w, std::uint16_t n);
-std::uint16_t AndWords(std::uint16_t a, std::uint16_t b);
-void FillWords(std::span<std::uint16_t> words, std::uint16_t value);
-void MoveBytes(const char* source, char* destination, std::uint16_t n);
 
 }  // namespace dravolin

@@ -6,6 +6,7 @@
 #include "support/number_text.h"
 #include "support/text.h"
 #include "support/text_utilities.h"
+#include "support/words.h"
 
 namespace dravolin {
 
