@@ -27,9 +27,7 @@ RowMaker::RowMaker(const Settings& settings, CellTexts& cells)
 bool RowMaker::Select(const LibraryRecord& raw) {
   DecodeTableFields(raw, rec_);
   MakeDefectText(rec_, txt_);
-  bool selected = false;
-  SelectRecord(settings_, raw, rec_, selected);
-  return selected;
+  return SelectRecord(settings_, raw, rec_);
 }
 
 void RowMaker::MakeRow(const LibraryRecord& raw, std::uint16_t recordIndex,
@@ -106,30 +104,28 @@ void RowMaker::Assemble(const LibraryRecord& raw, std::uint16_t recordIndex,
   }
 }
 
-void SelectRecord(const Settings& s, const LibraryRecord& raw, const DefectRecord& rec,
-                  bool& selected) {
-  selected = true;
-
+bool SelectRecord(const Settings& s, const LibraryRecord& raw, const DefectRecord& rec) {
+  // No test has a side effect: the first that fails decides.
   if (s.idSubTest != 0 && !(s.idSubTest == 1 && rec.idSub == 0) && rec.idSub != s.idSubValue) {
-    selected = false;
+    return false;
   }
-  if (s.carrierFilter > 0 && rec.carrier != s.carrierFilter) selected = false;
+  if (s.carrierFilter > 0 && rec.carrier != s.carrierFilter) return false;
   if (StrCompare(s.materialFilter, "ALL") != 0) {
     Text<8> material;
     Normalize(FieldText(raw, 6), material);
-    if (StrCompare(material, s.materialFilter) != 0) selected = false;
+    if (StrCompare(material, s.materialFilter) != 0) return false;
   }
-  if (rec.code23 > s.maxCode23) selected = false;
-  if (rec.relation > s.maxRelation) selected = false;
-  if (rec.technique < s.minTechnique) selected = false;
-  if (s.methodFilter > 0 && rec.method != s.methodFilter) selected = false;
-  if (!TestBit(s.defectKindSet, rec.defectKind)) selected = false;
+  if (rec.code23 > s.maxCode23) return false;
+  if (rec.relation > s.maxRelation) return false;
+  if (rec.technique < s.minTechnique) return false;
+  if (s.methodFilter > 0 && rec.method != s.methodFilter) return false;
+  if (!TestBit(s.defectKindSet, rec.defectKind)) return false;
   // Bit number treatmentBits of each configured value, as stored
   // configuration files were written for: a record passes when that bit of
   // treatmentsRequired is set and is caught when that bit of
   // treatmentsExcluded is set.
-  if (!TestBit(s.treatmentsRequired, rec.treatmentBits)) selected = false;
-  if (TestBit(s.treatmentsExcluded, rec.treatmentBits)) selected = false;
+  if (!TestBit(s.treatmentsRequired, rec.treatmentBits)) return false;
+  return !TestBit(s.treatmentsExcluded, rec.treatmentBits);
 }
 
 }  // namespace dravolin

@@ -16,11 +16,10 @@
 
 namespace dravolin {
 
-// Clears selected when the record fails a test of the configuration's
-// selection (the identifier, carrier, material and code limits, the defect
-// kinds and the treatments).
-void SelectRecord(const Settings& settings, const LibraryRecord& raw, const DefectRecord& rec,
-                  bool& selected);
+// Whether the record passes every test of the configuration's selection
+// (the identifier, carrier, material and code limits, the defect kinds and
+// the treatments).
+bool SelectRecord(const Settings& settings, const LibraryRecord& raw, const DefectRecord& rec);
 
 class RowMaker {
  public:

@@ -119,9 +119,7 @@ void CollectSignatures(FileAccess& files, FileRecord& libraryFile, std::uint16_t
     ++result.recordsRead;
     if (!inUse) continue;
     DecodeDefectRecord(raw, rec);
-    bool selected = false;
-    SelectRecord(settings, raw, rec, selected);
-    if (!selected) continue;
+    if (!SelectRecord(settings, raw, rec)) continue;
     ++result.selectedCount;
     if (physics.MakeSignature(raw, rec, static_cast<std::uint16_t>(recordIndex), window, s)) {
       result.signatures.push_back(s);
