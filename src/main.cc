@@ -1,4 +1,5 @@
 // Builds the real machine and runs one conversion.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -19,9 +20,13 @@ int main(int argc, char** argv) {
     std::cerr << "dravolin: cannot write to standard output\n";
     return 1;
   }
+  dravolin::RunEnvironment environment;
+  if (const char* encoding = std::getenv(dravolin::kEncodingVariable)) {
+    environment.encoding = encoding;
+  }
   dravolin::SystemMachine system(*commandTail);
   try {
-    return dravolin::RunConversion(system.machine());
+    return dravolin::RunConversion(system.machine(), environment);
   } catch (const dravolin::RunTimeStop& stop) {
     // The screen is put back first, so the reason lands below the screen's lines.
     system.RestoreScreen();

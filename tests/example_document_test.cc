@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "program_helpers.h"
 
@@ -110,45 +111,73 @@ TEST(ExampleDocument, LongRowsAndCellsAreWrittenWholeAndCompile) {
 }
 
 // A library from DOS holds ü as byte 0x81, ö as 0x94, ä as 0x84 and ß as
-// 0xE1 (code page 850); the example layout declares that code page, and its
-// fonts carry a Unicode map, so the letters can be copied and searched.
+// 0xE1 (code page 850). Two routes take the letters into the PDF, each
+// compiled and its text layer searched: the example layout declares that
+// code page, or the output is asked for in UTF-8 and the layout declares
+// utf8. The fonts carry a Unicode map, so the letters can be copied and
+// searched.
 TEST(ExampleDocument, CodePageLettersComeBackFromThePdf) {
   if (!HavePdflatex() || std::system("pdftotext -v >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "pdflatex or pdftotext is not installed (Debian: texlive-latex-base, "
                     "texlive-latex-recommended, poppler-utils)";
   }
-  TemporaryDirectory directory;
-  CopyExamples(directory);
-  std::string source = ReadFile(directory.Path("library.csv"));
-  source += ",1,99,U1,,,GaAs,N,1,\"M\x81ller, K\x84" "fer (1999)\",19990101,1,,,0.500,,1.0E-14,,,,,"
-            ",,1,1,2,3,0,1999,0,Gr\x94\xE1" "e und K\x84" "fer,,\n";
-  WriteFile(directory.Path("library.csv"), source);
-  ProgramResult made =
-      RunProgram(DRAVOLIN_CSV2DBF, {"library.csv", "LIBRARY.DBF"}, directory.path());
-  ASSERT_EQ(made.status, 0) << made.standardError;
-  // The remark, column 30, after the reference.
-  std::string config = ReadFile(directory.Path("DRAVOLIN.CON"));
-  std::string count = "10     * number of columns";
-  std::string reference = "9      * column 9: reference (line 8)\r\n";
-  ASSERT_NE(config.find(count), std::string::npos);
-  ASSERT_NE(config.find(reference), std::string::npos);
-  config.replace(config.find(count), 2, "11");
-  config.insert(config.find(reference) + reference.size(), "30\r\n");
-  WriteFile(directory.Path("DRAVOLIN.CON"), config);
+  struct Route {
+    std::string what;
+    std::string encoding;  // DRAVOLIN_ENCODING, or none
+    std::string inputenc;  // the layout's inputenc option
+    std::string row;       // what the document holds of the row
+  };
+  for (const Route& route :
+       std::vector<Route>{{"the library's code page", "", "cp850",
+                           "& M\x81ller (1999) & Gr\x94\xE1"
+                           "e und K\x84"
+                           "fer \\\\"},
+                          {"UTF-8", "850", "utf8", "& Müller (1999) & Größe und Käfer \\\\"}}) {
+    SCOPED_TRACE(route.what);
+    TemporaryDirectory directory;
+    CopyExamples(directory);
+    std::string source = ReadFile(directory.Path("library.csv"));
+    source +=
+        ",1,99,U1,,,GaAs,N,1,\"M\x81ller, K\x84"
+        "fer (1999)\",19990101,1,,,0.500,,1.0E-14,,,,,"
+        ",,1,1,2,3,0,1999,0,Gr\x94\xE1"
+        "e und K\x84"
+        "fer,,\n";
+    WriteFile(directory.Path("library.csv"), source);
+    ProgramResult made =
+        RunProgram(DRAVOLIN_CSV2DBF, {"library.csv", "LIBRARY.DBF"}, directory.path());
+    ASSERT_EQ(made.status, 0) << made.standardError;
+    // The remark, column 30, after the reference.
+    std::string config = ReadFile(directory.Path("DRAVOLIN.CON"));
+    std::string count = "10     * number of columns";
+    std::string reference = "9      * column 9: reference (line 8)\r\n";
+    ASSERT_NE(config.find(count), std::string::npos);
+    ASSERT_NE(config.find(reference), std::string::npos);
+    config.replace(config.find(count), 2, "11");
+    config.insert(config.find(reference) + reference.size(), "30\r\n");
+    WriteFile(directory.Path("DRAVOLIN.CON"), config);
+    std::string layout = ReadFile(directory.Path("TEX.LAY"));
+    std::string cp850 = "\\usepackage[cp850]{inputenc}";
+    ASSERT_NE(layout.find(cp850), std::string::npos);
+    layout.replace(layout.find(cp850), cp850.size(),
+                   "\\usepackage[" + route.inputenc + "]{inputenc}");
+    WriteFile(directory.Path("TEX.LAY"), layout);
 
-  ProgramResult run = RunProgram(DRAVOLIN_PROGRAM, {}, directory.path());
-  ASSERT_EQ(run.status, 0) << run.standardError;
-  std::string document = ReadFile(directory.Path("VORTAB.TEX"));
-  ASSERT_NE(document.find("& M\x81ller (1999) & Gr\x94\xE1" "e und K\x84" "fer \\\\"),
-            std::string::npos)
-      << "the bytes go through unchanged";
-  Compile(directory, "VORTAB");
-  ProgramResult text = RunProgram("pdftotext", {"-enc", "UTF-8", "VORTAB.pdf", "-"},
-                                  directory.path());
-  ASSERT_EQ(text.status, 0) << text.standardError;
-  for (std::string word : {"Müller", "Größe", "Käfer"}) {
-    EXPECT_NE(text.standardOutput.find(word), std::string::npos) << word << " in\n"
-                                                                 << text.standardOutput;
+    std::vector<std::string> command = {DRAVOLIN_PROGRAM};
+    if (!route.encoding.empty())
+      command.insert(command.begin(), "DRAVOLIN_ENCODING=" + route.encoding);
+    ProgramResult run = RunProgram("/usr/bin/env", command, directory.path());
+    ASSERT_EQ(run.status, 0) << run.standardError;
+    std::string document = ReadFile(directory.Path("VORTAB.TEX"));
+    ASSERT_NE(document.find(route.row), std::string::npos) << document;
+    Compile(directory, "VORTAB");
+    ProgramResult text =
+        RunProgram("pdftotext", {"-enc", "UTF-8", "VORTAB.pdf", "-"}, directory.path());
+    ASSERT_EQ(text.status, 0) << text.standardError;
+    for (std::string word : {"Müller", "Größe", "Käfer"}) {
+      EXPECT_NE(text.standardOutput.find(word), std::string::npos) << word << " in\n"
+                                                                   << text.standardOutput;
+    }
   }
 }
 

@@ -19,6 +19,7 @@
 #include "errors/error_reports.h"
 #include "errors/text_screen.h"
 #include "records/emission.h"
+#include "support/code_pages.h"
 #include "support/command_line.h"
 #include "support/console.h"
 #include "support/dos_calls.h"
@@ -51,13 +52,16 @@ class Run {
  public:
   // Starts the modules in the order the program always started them: the
   // DOS layer, the console, the text screen, the error reports.
-  explicit Run(Machine& machine);
+  Run(Machine& machine, const RunEnvironment& environment);
 
   int RunConversion();
 
  private:
   // Steps 1 to 6: screen, banner, parameters, help text, "Config  file name".
   Parameters ReadParameters();
+  // The code page the output is converted from into UTF-8, when the
+  // environment asks for it; FALSE, said why, for a name of no code page.
+  bool TakeEncoding();
   // Step 9. An output that is one of the run's inputs is refused like a
   // create that failed, and the input stays as it is.
   void CreateOutput(bool& failed);
@@ -68,6 +72,8 @@ class Run {
   void CloseFiles();
 
   Machine& machine_;
+  const RunEnvironment& environment_;
+  std::optional<CodePage> utf8From_;
   DosCalls dosCalls_;
   FileAccess files_;
   Console console_;
@@ -84,8 +90,9 @@ class Run {
   int status_ = kCompleteRun;
 };
 
-Run::Run(Machine& machine)
+Run::Run(Machine& machine, const RunEnvironment& environment)
     : machine_(machine),
+      environment_(environment),
       dosCalls_(machine.dos, machine.breakKey),
       files_(dosCalls_),
       console_(machine.video),
@@ -135,6 +142,17 @@ Parameters Run::ReadParameters() {
   return Parameters::kNamesTaken;
 }
 
+bool Run::TakeEncoding() {
+  if (!environment_.encoding || environment_.encoding->empty()) return true;
+  utf8From_ = CodePageNamed(*environment_.encoding);
+  if (utf8From_) return true;
+  Say(machine_.diagnostics, std::string(kEncodingVariable) + " " +
+                                Quoted(*environment_.encoding, kQuotedName) +
+                                " names no code page the output can be converted from; it takes "
+                                "437, 850 or 1252 (cp437, cp850, cp1252)");
+  return false;
+}
+
 std::string_view Run::InputRole(std::string_view output) {
   if (dosCalls_.SameFile(output, names_.configName.view())) return "configuration";
   if (dosCalls_.SameFile(output, names_.layoutName.view())) return "layout";
@@ -179,7 +197,7 @@ int Run::RunConversion() {
     console_.ShowCursor();
     return kCompleteRun;
   }
-  if (parameters == Parameters::kRefused) {
+  if (parameters == Parameters::kRefused || !TakeEncoding()) {
     console_.ShowCursor();
     return kFailedRun;
   }
@@ -208,7 +226,7 @@ int Run::RunConversion() {
 
 void Run::Convert(std::uint16_t recordCount) {
   const Settings& settings = settings_;
-  TableOutput table(files_, outputFile_, settings);
+  TableOutput table(files_, outputFile_, settings, utf8From_);
   CellTexts cells(settings, emission_);
   RecordLoop loop(files_, libraryFile_, settings, table, cells, emission_,
                   RowWorkers::DefaultThreads());
@@ -251,8 +269,8 @@ void Run::CloseFiles() {
 
 }  // namespace
 
-int RunConversion(Machine& machine) {
-  Run run(machine);
+int RunConversion(Machine& machine, const RunEnvironment& environment) {
+  Run run(machine, environment);
   return run.RunConversion();
 }
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/code_pages.h"
 #include "testing/fake_machine.h"
 #include "testing/library_image.h"
 #include "testing/positional_file.h"
@@ -419,6 +421,91 @@ TEST(Run, OutputThatCannotBeWrittenCompletely) {
   EXPECT_EQ(Trimmed(run.Row(4)), "Output  file name : OUT.TEX");
   EXPECT_EQ(run.fake.diagnostics.str().rfind("dravolin: cannot write output file 'OUT.TEX': ", 0), 0u)
       << run.fake.diagnostics.str();
+}
+
+// With an encoding named, every byte of the output leaves as the UTF-8 of
+// what it stands for in that code page, the layout's lines as the library's
+// texts, and nothing else changes: read back into the code page, the output
+// is the one written without it. Unset or empty, nothing is converted.
+TEST(Run, EncodingWritesTheOutputAsUtf8OfTheCodePage) {
+  std::string everyHighByte;
+  for (int code = 128; code < 256; ++code) everyHighByte += static_cast<char>(code);
+  auto run = [&](std::optional<std::string> encoding, std::string& output) {
+    RunFixture fixture;
+    fixture.config[6] = "2";  // framed text: every byte as it stands
+    fixture.layout[9] = "|";
+    fixture.layout[10] = "|";
+    fixture.layout[11] = "----";
+    fixture.layout[12] = "----";
+    fixture.config[7] = "Y";
+    fixture.config[12] = "240";  // the width of column 30
+    fixture.Columns({30, 36});
+    fixture.layout[13] = "1";
+    fixture.layout[14] =
+        "K\x84"
+        "fer";
+    fixture.layout[15] = "0";
+    fixture.WriteFiles(
+        {MakeRecord({{2, "1"}, {6, "Si"}, {7, "N"}, {27, "0"}, {30, everyHighByte}})});
+    int status = RunConversion(fixture.fake.machine, RunEnvironment{std::move(encoding)});
+    EXPECT_EQ(fixture.fake.diagnostics.str(), "");
+    output = fixture.Output();
+    return status;
+  };
+  std::string plain;
+  ASSERT_EQ(run(std::nullopt, plain), 0);
+  ASSERT_NE(plain.find(everyHighByte), std::string::npos) << plain;
+  std::string same;
+  EXPECT_EQ(run("", same), 0);
+  EXPECT_EQ(same, plain);
+
+  struct Case {
+    std::string name;
+    CodePage page;
+  };
+  for (const Case& c : std::vector<Case>{{"850", CodePage::k850},
+                                         {"cp850", CodePage::k850},
+                                         {"CP437", CodePage::k437},
+                                         {"1252", CodePage::k1252}}) {
+    SCOPED_TRACE(c.name);
+    std::string utf8;
+    ASSERT_EQ(run(c.name, utf8), 0);
+    std::string back;
+    std::size_t at = 0;
+    ASSERT_TRUE(AppendFromUtf8(c.page, utf8, back, at)) << "at " << at;
+    EXPECT_EQ(back, plain);
+    // Two bytes for each of the 128, CR LF and the ASCII as they are.
+    EXPECT_GE(utf8.size(), plain.size() + 128);
+    std::string expected;
+    AppendUtf8(c.page, everyHighByte, expected);
+    EXPECT_NE(utf8.find(expected), std::string::npos);
+    // The layout's header line, a-umlaut in the OEM code pages.
+    std::string header = "K";
+    AppendUtf8(c.page, "\x84", header);
+    EXPECT_EQ(utf8.rfind(header + "fer\r\n", 0), 0U);
+    EXPECT_EQ(header == "K\xC3\xA4", c.page != CodePage::k1252);
+  }
+}
+
+// A name of no code page stops the run before any file is opened, and says
+// which name it was and which it takes.
+TEST(Run, EncodingOfNoCodePageIsRefusedBeforeAnyFile) {
+  for (std::string name : {"utf8", "852", "cp", " 850", "850\x1b"}) {
+    SCOPED_TRACE(name);
+    RunFixture fixture;
+    fixture.WriteFiles(NumberedRecords(1));
+    EXPECT_EQ(RunConversion(fixture.fake.machine, RunEnvironment{name}), 1);
+    EXPECT_EQ(fixture.fake.diagnostics.str().rfind("dravolin: DRAVOLIN_ENCODING '", 0), 0U);
+    EXPECT_NE(fixture.fake.diagnostics.str().find(
+                  "' names no code page the output can be converted from; it takes 437, 850 or "
+                  "1252 (cp437, cp850, cp1252)\n"),
+              std::string::npos)
+        << fixture.fake.diagnostics.str();
+    EXPECT_EQ(fixture.fake.diagnostics.str().find('\x1b'), std::string::npos);
+    EXPECT_TRUE(fixture.fake.dos.log.empty());
+    EXPECT_EQ(fixture.fake.dos.files.count("OUT.TEX"), 0U);
+    EXPECT_TRUE(fixture.fake.video.CursorVisible());
+  }
 }
 
 TEST(Run, ShortLibraryEndsTheTableAndSaysSo) {

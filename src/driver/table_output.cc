@@ -11,10 +11,22 @@
 
 namespace dravolin {
 
-TableOutput::TableOutput(FileAccess& files, FileRecord& outputFile, const Settings& settings)
-    : files_(files), outputFile_(outputFile), settings_(settings) {}
+TableOutput::TableOutput(FileAccess& files, FileRecord& outputFile, const Settings& settings,
+                         std::optional<CodePage> utf8From)
+    : files_(files), outputFile_(outputFile), settings_(settings), utf8From_(utf8From) {}
 
-void TableOutput::WriteOutputLine(std::string_view text) { files_.WriteLine(outputFile_, text); }
+void TableOutput::WriteOutputLine(std::string_view text) {
+  if (!utf8From_) {
+    files_.WriteLine(outputFile_, text);
+    return;
+  }
+  // Bytes below 128 are the same in UTF-8, CR LF among them; the text is
+  // made and cut as bytes before it is converted, so widths stay those of
+  // the library.
+  utf8_.clear();
+  AppendUtf8(*utf8From_, text, utf8_);
+  files_.WriteLine(outputFile_, utf8_);
+}
 
 void TableOutput::WriteConfiguredLines(
     std::uint16_t count, const std::array<LayoutLine, kMaxConfiguredLines + 1>& lines) {

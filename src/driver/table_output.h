@@ -5,17 +5,23 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "driver/row_text.h"
 #include "driver/settings.h"
+#include "support/code_pages.h"
 #include "support/file_access.h"
 
 namespace dravolin {
 
 class TableOutput {
  public:
-  TableOutput(FileAccess& files, FileRecord& outputFile, const Settings& settings);
+  // With utf8From, every line leaves as UTF-8, each byte read as the
+  // character it stands for in that code page; without, as it stands.
+  TableOutput(FileAccess& files, FileRecord& outputFile, const Settings& settings,
+              std::optional<CodePage> utf8From = std::nullopt);
 
   // The text followed by CR LF; errors stay in the file record.
   void WriteOutputLine(std::string_view text);
@@ -37,6 +43,8 @@ class TableOutput {
   FileAccess& files_;
   FileRecord& outputFile_;
   const Settings& settings_;
+  std::optional<CodePage> utf8From_;
+  std::string utf8_;
   bool framesFixed_ = false;
   RowText columnLine_;
   RowText headerRow_;
