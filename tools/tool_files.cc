@@ -11,6 +11,7 @@
 #include "driver/help_text.h"
 #include "platform/system.h"
 #include "support/dos_calls.h"
+#include "support/licence.h"
 
 namespace dravolin::tools {
 
@@ -84,7 +85,7 @@ int ToolRun::Run(std::span<const std::string_view> arguments) {
     if (arguments[0] == "--help") {
       Usage(streams_.out);
     } else {
-      streams_.out << tool_.name << " (dravolin) " << kVersion << '\n';
+      streams_.out << tool_.name << " (dravolin) " << kVersion << '\n' << kLicenceLines;
     }
     streams_.out.flush();
     if (streams_.out) return 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "library_text.h"
+#include "support/licence.h"
 #include "testing/memory_dos.h"
 
 namespace dravolin::tools {
@@ -216,7 +217,7 @@ TEST(ToolFiles, HelpVersionAndWrongArguments) {
     std::string err;
   } cases[] = {
       {{"--help"}, 0, "Usage: dravolin-dbf2csv [--encoding CODEPAGE] LIBRARY.DBF SOURCE.CSV\n", ""},
-      {{"--version"}, 0, "dravolin-dbf2csv (dravolin) 4.0\n", ""},
+      {{"--version"}, 0, "dravolin-dbf2csv (dravolin) 4.0\n" + std::string(kLicenceLines), ""},
       {{"IN"}, 1, "", "usage: dravolin-dbf2csv [--encoding CODEPAGE] LIBRARY.DBF SOURCE.CSV\n"},
       {{"A", "B", "C"}, 1, "", "usage: dravolin-dbf2csv [--encoding CODEPAGE] LIBRARY.DBF SOURCE.CSV\n"},
       {{"--hepl", "A", "B"}, 1, "",
