@@ -170,25 +170,41 @@ TEST(LibraryTools, LargeLibraryOfEveryKindOfValueComesBackByteForByte) {
   EXPECT_TRUE(trip.rebuilt == library);
 }
 
-// python3-dbf fills reserved header bytes in its own way (the code page, the
-// fields' offsets); everything else comes back.
-TEST(LibraryTools, LibraryOfAnotherWriterComesBack) {
+// Libraries of other writers, the last 32 bytes of a record split 24/8,
+// 16/16 and 8/24, come back byte for byte: reserved bytes (a code page mark,
+// the fields' offsets), their header dates and their ends included.
+// shapelib and LibreOffice Calc made the kept ones (tests/data/other_writers,
+// made by make_libraries.sh there); python3-dbf writes its own each run.
+TEST(LibraryTools, LibrariesOfOtherWritersComeBackByteForByte) {
+  for (const char* name : {"SHP2408", "SHP1616", "SHP0824", "LO2408", "LO1616", "LO0824"}) {
+    SCOPED_TRACE(name);
+    std::string theirs =
+        ReadFile(kSourceDir + "/tests/data/other_writers/" + std::string(name) + ".DBF");
+    ASSERT_EQ(theirs.size(), kHeader + 3 * kRecord + 1);
+    RoundTrip trip = RoundTripOf(theirs);
+    ASSERT_TRUE(trip.ok) << trip.messages;
+    EXPECT_TRUE(trip.rebuilt == theirs);
+    EXPECT_NE(trip.text.find("M\x81ller, Gr\x94\xE1" "e, K\x84" "fer"), std::string::npos);
+    EXPECT_NE(trip.text.find(",-/0,"), std::string::npos);
+  }
   if (RunProgram("/usr/bin/python3", {"-c", "import dbf"}, kSourceDir).status != 0) {
     GTEST_SKIP() << "/usr/bin/python3 cannot import dbf (Debian package python3-dbf)";
   }
-  TemporaryDirectory scratch;
-  ProgramResult written = RunProgram(
-      "/usr/bin/python3", {kSourceDir + "/tests/write_dbf_library.py", "THEIRS.DBF"},
-      scratch.path());
-  ASSERT_EQ(written.status, 0) << written.standardError;
-  std::string theirs = ReadFile(scratch.Path("THEIRS.DBF"));
-  RoundTrip trip = RoundTripOf(theirs);
-  ASSERT_TRUE(trip.ok) << trip.messages;
-  ASSERT_EQ(theirs.size() >= kHeader + 4 * kRecord, true) << "python3-dbf wrote too little";
-  // Reserved bytes (the code page mark, the fields' offsets) included.
-  EXPECT_TRUE(trip.rebuilt == theirs);
-  EXPECT_NE(trip.text.find("M\x81ller, Gr\x94\xE1" "e, K\x84" "fer"), std::string::npos);
-  EXPECT_NE(trip.text.find("\n*,4,30,Au-,"), std::string::npos) << trip.text;
+  for (const char* split : {"24/8", "16/16", "8/24"}) {
+    SCOPED_TRACE(split);
+    TemporaryDirectory scratch;
+    ProgramResult written = RunProgram(
+        "/usr/bin/python3", {kSourceDir + "/tests/write_dbf_library.py", "THEIRS.DBF", split},
+        scratch.path());
+    ASSERT_EQ(written.status, 0) << written.standardError;
+    std::string theirs = ReadFile(scratch.Path("THEIRS.DBF"));
+    ASSERT_EQ(theirs.size() >= kHeader + 4 * kRecord, true) << "python3-dbf wrote too little";
+    RoundTrip trip = RoundTripOf(theirs);
+    ASSERT_TRUE(trip.ok) << trip.messages;
+    EXPECT_TRUE(trip.rebuilt == theirs);
+    EXPECT_NE(trip.text.find("M\x81ller, Gr\x94\xE1" "e, K\x84" "fer"), std::string::npos);
+    EXPECT_NE(trip.text.find("\n*,4,30,Au-,"), std::string::npos) << trip.text;
+  }
 }
 
 TEST(LibraryTools, WhatTheTextCannotCarryIsRefusedByFileAndRecord) {

@@ -3,7 +3,10 @@
 the round trip through the library tools: texts in code page 850 with
 commas and quotes, blank numbers and dates, and a deleted record.
 
-Usage: write_dbf_library.py LIBRARY.DBF
+Usage: write_dbf_library.py LIBRARY.DBF [SPLIT]
+
+SPLIT is how fields 31 and 32 share the last 32 bytes of a record: 24/8 (the
+layout's, the default), 16/16 or 8/24.
 """
 import datetime
 import sys
@@ -38,18 +41,28 @@ RECORDS = [
 ]
 
 
-def main(path):
+# Fields 31 and 32 for each split of the last 32 bytes.
+TRAILING = {
+    "24/8": [("KEYWORDS", "C", 24, 0), ("CHECKED", "D", 8, 0)],
+    "16/16": [("USER_A", "C", 16, 0), ("USER_B", "C", 16, 0)],
+    "8/24": [("STAMP", "D", 8, 0), ("USER_B", "C", 24, 0)],
+}
+
+
+def main(path, split="24/8"):
+    fields = FIELDS[:30] + TRAILING[split]
+    names = {name.lower() for name, _, _, _ in fields}
     specs = "; ".join(
         f"{name} {kind}({length},{decimals})" if kind == "N"
         else f"{name} {kind}" if kind == "D" else f"{name} {kind}({length})"
-        for name, kind, length, decimals in FIELDS)
+        for name, kind, length, decimals in fields)
     table = dbf.Table(path, specs, dbf_type="db3", codepage="cp850")
     table.open(dbf.READ_WRITE)
     for record in RECORDS:
-        table.append(record)
+        table.append({key: value for key, value in record.items() if key in names})
     dbf.delete(table[len(RECORDS) - 1])
     table.close()
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:3])

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,12 +61,19 @@ TEST(ToolFaults, EveryCallFailedInTurnLeavesInputAndTargetAsTheyWere) {
   const std::string source = ReadSourceFile("examples/library.csv");
   const std::string old = "the library before this run";
   const Walk walks[] = {{&kCsv2Dbf, source, "LIBRARY.DBF"}, {&kDbf2Csv, library, "LIBRARY.CSV"}};
+  // The fault classes of the program's own walk, each on every call.
   const MemoryDos::CallFault faults[] = {
-      {0, MemoryDos::CallFault::kError, 5},
-      {0, MemoryDos::CallFault::kCritical, 2},
-      {0, MemoryDos::CallFault::kCritical, 0},
-      {0, MemoryDos::CallFault::kShortTransfer, 0},
+      {0, MemoryDos::CallFault::kError, 2},       // file not found
+      {0, MemoryDos::CallFault::kError, 5},       // access denied
+      {0, MemoryDos::CallFault::kCritical, 2},    // drive not ready
+      {0, MemoryDos::CallFault::kCritical, 0},    // write-protected disk
+      {0, MemoryDos::CallFault::kCritical, 10},   // write fault
+      {0, MemoryDos::CallFault::kCritical, 11},   // read fault
+      {0, MemoryDos::CallFault::kCritical, 12},   // general failure
+      {0, MemoryDos::CallFault::kShortTransfer, 0},  // disk full, or a short read
   };
+  std::size_t runs = 0;
+  std::size_t stopped = 0;
   for (const Walk& walk : walks) {
     for (bool targetExists : {false, true}) {
       auto fresh = [&](MemoryDos& dos) {
@@ -86,6 +94,8 @@ TEST(ToolFaults, EveryCallFailedInTurnLeavesInputAndTargetAsTheyWere) {
           fresh(dos);
           dos.faultOnCall = fault;
           Outcome outcome = RunOnce(*walk.tool, dos, {"IN", walk.output});
+          ++runs;
+          stopped += outcome.status == 0 ? 0 : 1;
           std::string what = std::string(walk.tool->name) + (targetExists ? " over " : " new ") +
                              clean.log[call - 1] + " fault " + std::to_string(fault.kind) + "/" +
                              std::to_string(fault.value);
@@ -120,6 +130,7 @@ TEST(ToolFaults, EveryCallFailedInTurnLeavesInputAndTargetAsTheyWere) {
       }
     }
   }
+  std::cout << runs << " runs with one failing call, " << stopped << " of them status 1\n";
 }
 
 TEST(ToolFaults, MessagesSayWhatFailedAndThatTheOldFileStands) {
