@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "program_helpers.h"
+#include "support/licence.h"
 
 namespace dravolin::testing {
 namespace {
@@ -139,6 +140,14 @@ TEST_F(Installed, ProgramAndToolsRunOnTheInstalledExamples) {
 
   ProgramResult version = RunProgram(Path("usr/bin/dravolin"), {"--version"}, installedRun.path());
   EXPECT_EQ(version.standardOutput.rfind("dravolin 4.0\n", 0), 0U) << version.standardOutput;
+  // Each installed program names its licence.
+  for (std::string program :
+       {"dravolin", "dravolin-csv2dbf", "dravolin-dbf2csv", "dravolin-signatures"}) {
+    ProgramResult answer =
+        RunProgram(Path("usr/bin/" + program), {"--version"}, installedRun.path());
+    EXPECT_EQ(answer.status, 0) << program;
+    EXPECT_TRUE(answer.standardOutput.ends_with(kLicenceLines)) << answer.standardOutput;
+  }
 
   ProgramResult out = RunProgram(Path("usr/bin/dravolin-dbf2csv"), {"LIBRARY.DBF", "LIBRARY.CSV"},
                                  installedRun.path());

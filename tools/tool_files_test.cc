@@ -250,6 +250,9 @@ TEST(ToolFiles, HelpVersionAndWrongArguments) {
     EXPECT_EQ(outcome.err, c.err);
     EXPECT_TRUE(dos.files.empty());
   }
+  MemoryDos dos;
+  EXPECT_EQ(RunOnce(kDbf2Csv, dos, {"--version"}).out,
+            "dravolin-dbf2csv (dravolin) 4.0\n" + std::string(kLicenceLines));
 }
 
 }  // namespace
