@@ -10,6 +10,10 @@ Transfer FileBuffers::Flush(SystemFile& file) {
   Transfer outcome = Transfer::kComplete;
   std::size_t done = 0;
   while (done < pending_.size()) {
+    if (file.Interrupted()) {
+      outcome = Transfer::kInterrupted;
+      break;
+    }
     long long written = file.WriteSome(pending_.data() + done, pending_.size() - done);
     if (written <= 0) {
       outcome = written == 0 ? Transfer::kMediumFull : Transfer::kWriteFailed;
@@ -45,6 +49,7 @@ Transfer FileBuffers::Read(SystemFile& file, char* buffer, std::size_t n, std::s
     if (!direct && readBuffer_.empty()) readBuffer_.resize(kBufferSize);
     char* target = direct ? buffer + moved : readBuffer_.data();
     std::size_t wanted = direct ? n - moved : kBufferSize;
+    if (file.Interrupted()) return Transfer::kInterrupted;
     long long got = file.ReadSome(target, wanted);
     if (got < 0) return Transfer::kReadFailed;
     if (got == 0) break;
@@ -74,6 +79,7 @@ Transfer FileBuffers::Write(SystemFile& file, const char* buffer, std::size_t n,
     return Transfer::kComplete;
   }
   while (moved < n) {
+    if (file.Interrupted()) return Transfer::kInterrupted;
     long long written = file.WriteSome(buffer + moved, n - moved);
     if (written < 0) return Transfer::kWriteFailed;
     if (written == 0) return Transfer::kMediumFull;

@@ -4,15 +4,31 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "platform/break_key.h"
+
 namespace dravolin {
 
-// The system's calls on one open file, as the buffers need them. A failed
-// call keeps its cause for the DOS layer to report.
+// How a transfer between the buffers and the system ended.
+enum class Transfer {
+  kComplete,
+  kMediumFull,   // the system took fewer bytes than given
+  kWriteFailed,  // a write failed otherwise; the file keeps the cause
+  kReadFailed,   // a read failed; the file keeps the cause
+  kInterrupted,  // the break key cut the call short
+};
+
+
+// One open file of the system, as the buffers and the DOS layer above them
+// reach it. A failed call keeps the system's code for its cause in error
+// (errno, or a Windows error code) for the DOS layer to report.
 class SystemFile {
  public:
+  virtual ~SystemFile() = default;
+
   // Up to n bytes into buffer: the count, 0 at the end of the file, -1 after
   // a failure.
   virtual long long ReadSome(char* buffer, std::size_t n) = 0;
@@ -21,17 +37,26 @@ class SystemFile {
   virtual long long WriteSome(const char* buffer, std::size_t n) = 0;
   // Moves the file position back by n bytes.
   virtual void MoveBack(std::size_t n) = 0;
+  // Moves the file position to position bytes from the start; FALSE after a
+  // failure.
+  virtual bool SeekTo(std::uint64_t position) = 0;
+  // Has the system put what it holds of the file on the disk: kComplete
+  // (also for a pipe or a terminal, which hold nothing for a disk),
+  // kMediumFull when there was no room, kWriteFailed after any other failure.
+  virtual Transfer Sync() = 0;
+  // Closes the file, once: kComplete, kMediumFull when the system found no
+  // room for bytes it had taken, kWriteFailed after any other failure.
+  virtual Transfer Close() = 0;
+  // The program is ending: a pipe or a device takes at once what it takes
+  // of the last bytes, or nothing.
+  virtual void StopWaiting() {}
 
- protected:
-  ~SystemFile() = default;
-};
+  // TRUE once the break key has been pressed: a transfer it cut short ends
+  // its call instead of waiting again for the rest.
+  bool Interrupted() const { return breakKey != nullptr && breakKey->Pressed(); }
 
-// How a transfer between the buffers and the system ended.
-enum class Transfer {
-  kComplete,
-  kMediumFull,   // the system took fewer bytes than given
-  kWriteFailed,  // a write failed otherwise; the file keeps the cause
-  kReadFailed,   // a read failed; the file keeps the cause
+  unsigned long error = 0;
+  BreakKey* breakKey = nullptr;
 };
 
 class FileBuffers {

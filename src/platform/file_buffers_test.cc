@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "testing/fake_break_key.h"
+
 namespace dravolin {
 namespace {
 
@@ -13,20 +15,29 @@ struct MemoryFile final : SystemFile {
   long long ReadSome(char* buffer, std::size_t n) override {
     ++reads;
     if (failReads) return -1;
-    std::size_t take = std::min(n, bytes.size() - position);
+    Transferring();
+    std::size_t take = std::min({n, bytes.size() - position, perCall});
     bytes.copy(buffer, take, position);
     position += take;
     return static_cast<long long>(take);
   }
   long long WriteSome(const char* buffer, std::size_t n) override {
+    ++writes;
     if (failWrites) return -1;
-    std::size_t take = std::min(n, room);
+    Transferring();
+    std::size_t take = std::min({n, room, perCall});
     room -= take;
     bytes.replace(position, take, buffer, take);
     position += take;
     return static_cast<long long>(take);
   }
   void MoveBack(std::size_t n) override { position -= n; }
+  bool SeekTo(std::uint64_t to) override {
+    position = static_cast<std::size_t>(to);
+    return true;
+  }
+  Transfer Sync() override { return Transfer::kComplete; }
+  Transfer Close() override { return Transfer::kComplete; }
 
   std::string bytes;
   std::size_t position = 0;
@@ -34,6 +45,16 @@ struct MemoryFile final : SystemFile {
   bool failReads = false;
   bool failWrites = false;
   int reads = 0;
+  int writes = 0;
+  // As a pipe: at most so many bytes a call, and a break that comes while
+  // one waits.
+  std::size_t perCall = std::string::npos;
+  FakeBreakKey* breakDuringTransfer = nullptr;
+
+ private:
+  void Transferring() {
+    if (breakDuringTransfer != nullptr) breakDuringTransfer->pressed = true;
+  }
 };
 
 TEST(FileBuffersTest, AFullMediumShowsAsDosShowsIt) {
@@ -184,6 +205,49 @@ TEST(FileBuffersTest, ReadAheadIsEmptyOnceItIsNoLongerNext) {
   ASSERT_EQ(buffers.Read(file, buffer, 1, moved), Transfer::kComplete);
   EXPECT_EQ(std::string(buffer, moved), "e");
   EXPECT_EQ(buffers.ReadAhead(), "fghij");
+}
+
+// A break that comes while a transfer waits cuts it short; the call then
+// ends, instead of waiting again for the rest, as a second break would be
+// needed to end it.
+TEST(FileBuffersTest, ABreakEndsATransferItCutShort) {
+  constexpr std::size_t kBig = FileBuffers::kBufferSize;
+  const std::string big(kBig, 'x');
+  struct Case {
+    std::string what;
+    Transfer (*transfer)(FileBuffers&, MemoryFile&, const std::string&);
+  } cases[] = {
+      {"buffered bytes written out",
+       [](FileBuffers& b, MemoryFile& f, const std::string&) {
+         std::size_t moved = 0;
+         b.Write(f, "0123456789", 10, moved);
+         f.breakDuringTransfer->pressed = false;
+         return b.Flush(f);
+       }},
+      {"write as big as the buffer",
+       [](FileBuffers& b, MemoryFile& f, const std::string& bytes) {
+         std::size_t moved = 0;
+         return b.Write(f, bytes.data(), bytes.size(), moved);
+       }},
+      {"read as big as the buffer",
+       [](FileBuffers& b, MemoryFile& f, const std::string& bytes) {
+         std::string buffer(bytes.size(), '\0');
+         std::size_t moved = 0;
+         return b.Read(f, buffer.data(), buffer.size(), moved);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeBreakKey key;
+    MemoryFile file;
+    file.bytes = big;
+    file.perCall = 4;
+    file.breakDuringTransfer = &key;
+    file.breakKey = &key;
+    FileBuffers buffers;
+    EXPECT_EQ(c.transfer(buffers, file, big), Transfer::kInterrupted);
+    EXPECT_EQ(file.reads + file.writes, 1) << "no transfer after the break";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <memory>
 
 namespace dravolin {
 
@@ -12,8 +13,6 @@ constexpr std::uint16_t kPathNotFound = 3;
 constexpr std::uint16_t kAccessDenied = 5;
 constexpr std::uint16_t kNotEnoughMemory = 8;
 constexpr std::uint16_t kGeneralFailure = 31;
-// A close whose buffered bytes did not all reach the disk.
-constexpr std::uint16_t kShortWrite = 29;
 // DOS answers a call that its critical-error handler failed with code 83.
 constexpr std::uint16_t kFailOnCriticalError = 83;
 
@@ -24,8 +23,6 @@ constexpr DWORD kFirstDeviceFault = ERROR_WRITE_PROTECT;
 constexpr DWORD kLastDeviceFault = ERROR_GEN_FAILURE;
 
 bool IsFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
-
-HANDLE AsHandle(void* file) { return static_cast<HANDLE>(file); }
 
 // Volume serial number and file index of an existing file; FALSE when it
 // cannot be opened to ask.
@@ -81,46 +78,68 @@ std::string WindowsErrorText(unsigned long error) {
   return words;
 }
 
-WindowsDos::~WindowsDos() {
-  for (auto& [handle, open] : handles_) {
-    open.buffers.Flush(open.file);
-    CloseHandle(AsHandle(open.file.handle));
+namespace {
+
+// One open Win32 file handle.
+class HandleFile final : public SystemFile {
+ public:
+  explicit HandleFile(HANDLE handle) : handle_(handle) {}
+
+  long long ReadSome(char* buffer, std::size_t n) override {
+    DWORD got = 0;
+    if (ReadFile(handle_, buffer, static_cast<DWORD>(n), &got, nullptr)) return got;
+    error = GetLastError();
+    // The writing end of a pipe has closed: the end of the file.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+    return -1;
   }
-}
 
-long long WindowsDos::File::ReadSome(char* buffer, std::size_t n) {
-  DWORD got = 0;
-  if (ReadFile(AsHandle(handle), buffer, static_cast<DWORD>(n), &got, nullptr)) return got;
-  error = GetLastError();
-  // The writing end of a pipe has closed: the end of the file.
-  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-  return -1;
-}
-
-long long WindowsDos::File::WriteSome(const char* buffer, std::size_t n) {
-  DWORD written = 0;
-  BOOL ok = WriteFile(AsHandle(handle), buffer, static_cast<DWORD>(n), &written, nullptr);
-  // A write that the full medium cut short has moved its bytes; the next
-  // one gives 0.
-  if (ok || written > 0) return written;
-  error = GetLastError();
-  return IsFull(error) ? 0 : -1;
-}
-
-void WindowsDos::File::MoveBack(std::size_t n) {
-  LARGE_INTEGER back;
-  back.QuadPart = -static_cast<LONGLONG>(n);
-  SetFilePointerEx(AsHandle(handle), back, nullptr, FILE_CURRENT);
-}
-
-DosResult WindowsDos::Incomplete(Transfer outcome, const File& file,
-                                 std::int16_t& criticalError) {
-  if (outcome == Transfer::kMediumFull) {
-    lastErrorText_ = WindowsErrorText(ERROR_DISK_FULL);
-    return DosResult{true, kShortWrite};
+  long long WriteSome(const char* buffer, std::size_t n) override {
+    DWORD written = 0;
+    BOOL ok = WriteFile(handle_, buffer, static_cast<DWORD>(n), &written, nullptr);
+    // A write that the full medium cut short has moved its bytes; the next
+    // one gives 0.
+    if (ok || written > 0) return written;
+    error = GetLastError();
+    return IsFull(error) ? 0 : -1;
   }
-  return Fail(file.error, criticalError);
-}
+
+  void MoveBack(std::size_t n) override {
+    LARGE_INTEGER back;
+    back.QuadPart = -static_cast<LONGLONG>(n);
+    SetFilePointerEx(handle_, back, nullptr, FILE_CURRENT);
+  }
+
+  bool SeekTo(std::uint64_t position) override {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(position);
+    if (SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN)) return true;
+    error = GetLastError();
+    return false;
+  }
+
+  Transfer Sync() override {
+    if (FlushFileBuffers(handle_)) return Transfer::kComplete;
+    error = GetLastError();
+    // A pipe or a console holds nothing to put on a disk.
+    return GetFileType(handle_) == FILE_TYPE_DISK ? Transfer::kWriteFailed : Transfer::kComplete;
+  }
+
+  Transfer Close() override {
+    if (CloseHandle(handle_)) return Transfer::kComplete;
+    error = GetLastError();
+    return IsFull(error) ? Transfer::kMediumFull : Transfer::kWriteFailed;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+WindowsDos::WindowsDos(BreakKey* breakKey)
+    : BufferedDos(breakKey, SystemCodes{ERROR_INVALID_HANDLE, ERROR_ACCESS_DENIED,
+                                        ERROR_DISK_FULL, ERROR_OPERATION_ABORTED}) {}
 
 DosResult DosResultOfError(unsigned long error, std::int16_t& criticalError) {
   if (error >= kFirstDeviceFault && error <= kLastDeviceFault) {
@@ -149,25 +168,12 @@ DosResult DosResultOfError(unsigned long error, std::int16_t& criticalError) {
   return DosResult{true, kGeneralFailure};
 }
 
-DosResult WindowsDos::Fail(unsigned long error, std::int16_t& criticalError) {
-  lastErrorText_ = WindowsErrorText(error);
+DosResult WindowsDos::DosResultOf(unsigned long error, bool,
+                                  std::int16_t& criticalError) const {
   return DosResultOfError(error, criticalError);
 }
 
-std::uint16_t WindowsDos::FreeHandle() const {
-  std::uint16_t handle = 5;
-  while (handles_.count(handle) != 0) ++handle;
-  return handle;
-}
-
-DosResult WindowsDos::Register(void* file, bool canRead, bool canWrite) {
-  std::uint16_t handle = FreeHandle();
-  OpenHandle& open = handles_[handle];
-  open.file.handle = file;
-  open.canRead = canRead;
-  open.canWrite = canWrite;
-  return DosResult{false, handle};
-}
+std::string WindowsDos::ErrorText(unsigned long error) const { return WindowsErrorText(error); }
 
 DosResult WindowsDos::Open(const char* name, std::uint8_t mode, std::int16_t& criticalError) {
   DWORD access = GENERIC_READ;
@@ -177,130 +183,49 @@ DosResult WindowsDos::Open(const char* name, std::uint8_t mode, std::int16_t& cr
   HANDLE file = CreateFileW(WindowsFileName(name).c_str(), access,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), criticalError);
-  return Register(file, (mode & 3) != 1, (mode & 3) != 0);
+  if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), false, criticalError);
+  return Register(std::make_unique<HandleFile>(file), (mode & 3) != 1, (mode & 3) != 0);
 }
 
 DosResult WindowsDos::Create(const char* name, std::int16_t& criticalError) {
   HANDLE file = CreateFileW(WindowsFileName(name).c_str(), GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), criticalError);
-  return Register(file, true, true);
+  if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), true, criticalError);
+  return Register(std::make_unique<HandleFile>(file), true, true);
 }
 
 DosResult WindowsDos::DuplicateHandle(std::uint16_t handle, std::int16_t& criticalError) {
   static constexpr DWORD kStandard[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  if (handle > 2) return Fail(ERROR_INVALID_HANDLE, criticalError);
+  if (handle > 2) return Fail(ERROR_INVALID_HANDLE, false, criticalError);
   HANDLE standard = GetStdHandle(kStandard[handle]);
   if (standard == nullptr || standard == INVALID_HANDLE_VALUE) {
-    return Fail(ERROR_INVALID_HANDLE, criticalError);
+    return Fail(ERROR_INVALID_HANDLE, false, criticalError);
   }
   HANDLE copy = nullptr;
   if (!::DuplicateHandle(GetCurrentProcess(), standard, GetCurrentProcess(), &copy, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
-    return Fail(GetLastError(), criticalError);
+    return Fail(GetLastError(), handle != 0, criticalError);
   }
-  return Register(copy, handle == 0, handle != 0);
-}
-
-DosResult WindowsDos::Close(std::uint16_t handle, std::int16_t& criticalError) {
-  auto it = handles_.find(handle);
-  if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE, criticalError);
-  OpenHandle open = std::move(it->second);
-  handles_.erase(it);
-  Transfer flushed = open.buffers.Flush(open.file);
-  BOOL closed = CloseHandle(AsHandle(open.file.handle));
-  DWORD closeError = closed ? 0 : GetLastError();
-  if (flushed != Transfer::kComplete) return Incomplete(flushed, open.file, criticalError);
-  if (!closed) {
-    if (IsFull(closeError)) {
-      lastErrorText_ = WindowsErrorText(closeError);
-      return DosResult{true, kShortWrite};
-    }
-    return Fail(closeError, criticalError);
-  }
-  return DosResult{false, 0};
-}
-
-DosResult WindowsDos::Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
-                           std::int16_t& criticalError) {
-  auto it = handles_.find(handle);
-  if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE, criticalError);
-  OpenHandle& open = it->second;
-  Transfer flushed = open.buffers.Flush(open.file);
-  if (flushed != Transfer::kComplete) return Incomplete(flushed, open.file, criticalError);
-  open.buffers.ForgetReadAhead();
-  LARGE_INTEGER position;
-  position.QuadPart = static_cast<LONGLONG>(high) * 65536 + low;
-  if (!SetFilePointerEx(AsHandle(open.file.handle), position, nullptr, FILE_BEGIN)) {
-    return Fail(GetLastError(), criticalError);
-  }
-  return DosResult{false, low};
-}
-
-DosResult WindowsDos::Read(std::uint16_t handle, char* buffer, std::uint16_t n,
-                           std::int16_t& criticalError) {
-  auto it = handles_.find(handle);
-  if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE, criticalError);
-  OpenHandle& open = it->second;
-  // DOS refuses a transfer the access mode does not allow.
-  if (!open.canRead) return Fail(ERROR_ACCESS_DENIED, criticalError);
-  std::size_t moved = 0;
-  Transfer outcome = open.buffers.Read(open.file, buffer, n, moved);
-  if (outcome != Transfer::kComplete) return Incomplete(outcome, open.file, criticalError);
-  return DosResult{false, static_cast<std::uint16_t>(moved)};
-}
-
-std::string_view WindowsDos::ReadAhead(std::uint16_t handle) const {
-  auto it = handles_.find(handle);
-  if (it == handles_.end() || !it->second.canRead) return {};
-  return it->second.buffers.ReadAhead();
-}
-
-DosResult WindowsDos::Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
-                            std::int16_t& criticalError) {
-  auto it = handles_.find(handle);
-  if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE, criticalError);
-  OpenHandle& open = it->second;
-  if (!open.canWrite) return Fail(ERROR_ACCESS_DENIED, criticalError);
-  std::size_t moved = 0;
-  Transfer outcome = open.buffers.Write(open.file, buffer, n, moved);
-  if (outcome == Transfer::kMediumFull) lastErrorText_ = WindowsErrorText(ERROR_DISK_FULL);
-  if (outcome == Transfer::kWriteFailed) return Fail(open.file.error, criticalError);
-  return DosResult{false, static_cast<std::uint16_t>(moved)};
+  return Register(std::make_unique<HandleFile>(copy), handle == 0, handle != 0);
 }
 
 DosResult WindowsDos::CreateNew(const char* name, std::int16_t& criticalError) {
   HANDLE file = CreateFileW(WindowsFileName(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), criticalError);
-  return Register(file, false, true);
-}
-
-DosResult WindowsDos::Commit(std::uint16_t handle, std::int16_t& criticalError) {
-  auto it = handles_.find(handle);
-  if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE, criticalError);
-  OpenHandle& open = it->second;
-  Transfer flushed = open.buffers.Flush(open.file);
-  if (flushed != Transfer::kComplete) return Incomplete(flushed, open.file, criticalError);
-  // A pipe or a console holds nothing to put on a disk.
-  if (!FlushFileBuffers(AsHandle(open.file.handle)) && GetFileType(AsHandle(open.file.handle)) ==
-                                                           FILE_TYPE_DISK) {
-    return Fail(GetLastError(), criticalError);
-  }
-  return DosResult{false, 0};
+  if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), true, criticalError);
+  return Register(std::make_unique<HandleFile>(file), false, true);
 }
 
 DosResult WindowsDos::Rename(const char* from, const char* to, std::int16_t& criticalError) {
   if (!MoveFileExW(WindowsFileName(from).c_str(), WindowsFileName(to).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return Fail(GetLastError(), criticalError);
+    return Fail(GetLastError(), true, criticalError);
   }
   return DosResult{false, 0};
 }
 
 DosResult WindowsDos::Delete(const char* name, std::int16_t& criticalError) {
-  if (!DeleteFileW(WindowsFileName(name).c_str())) return Fail(GetLastError(), criticalError);
+  if (!DeleteFileW(WindowsFileName(name).c_str())) return Fail(GetLastError(), true, criticalError);
   return DosResult{false, 0};
 }
 
@@ -322,7 +247,5 @@ bool WindowsDos::SameFile(const char* created, const char* opened) {
          createdInfo.nFileIndexHigh == openedInfo.nFileIndexHigh &&
          createdInfo.nFileIndexLow == openedInfo.nFileIndexLow;
 }
-
-std::string WindowsDos::LastErrorText() const { return lastErrorText_; }
 
 }  // namespace dravolin

@@ -1,84 +1,38 @@
 // The DOS file services on Win32 file handles: DOS names handed to the
 // system as they are (drive letters, backslashes and any case mean there
-// what they meant on DOS), handles of our own numbered from 5 as DOS numbers
-// them, Windows error codes turned into the DOS codes and critical-error
-// numbers they come from, and buffered transfers that move exactly the
-// bytes each call reports.
+// what they meant on DOS), Windows error codes turned into the DOS codes and
+// critical-error numbers they come from; the handles and buffers are the
+// shared layer's.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
-#include "platform/file_buffers.h"
+#include "platform/break_key.h"
+#include "platform/buffered_dos.h"
 
 namespace dravolin {
 
 // Windows error codes as DOS reports them: see DosResultOfError.
-class WindowsDos final : public Dos {
+class WindowsDos final : public BufferedDos {
  public:
-  WindowsDos() = default;
-  WindowsDos(const WindowsDos&) = delete;
-  WindowsDos& operator=(const WindowsDos&) = delete;
-  // Files still open are written out and closed, as DOS does at the end of a program.
-  ~WindowsDos() override;
+  explicit WindowsDos(BreakKey* breakKey = nullptr);
 
   DosResult Open(const char* name, std::uint8_t mode, std::int16_t& criticalError) override;
   DosResult Create(const char* name, std::int16_t& criticalError) override;
   DosResult DuplicateHandle(std::uint16_t handle, std::int16_t& criticalError) override;
-  // Writes out what is buffered first; bytes that could not be written give
-  // carry with AX = 29, a device fault its critical error.
-  DosResult Close(std::uint16_t handle, std::int16_t& criticalError) override;
-  DosResult Seek(std::uint16_t handle, std::uint16_t high, std::uint16_t low,
-                 std::int16_t& criticalError) override;
-  DosResult Read(std::uint16_t handle, char* buffer, std::uint16_t n,
-                 std::int16_t& criticalError) override;
-  // A full disk gives a short count, not an error, as on DOS.
-  DosResult Write(std::uint16_t handle, const char* buffer, std::uint16_t n,
-                  std::int16_t& criticalError) override;
   DosResult CreateNew(const char* name, std::int16_t& criticalError) override;
-  DosResult Commit(std::uint16_t handle, std::int16_t& criticalError) override;
   DosResult Rename(const char* from, const char* to, std::int16_t& criticalError) override;
   DosResult Delete(const char* name, std::int16_t& criticalError) override;
   bool IsDevice(const char* name) override;
   // Volume serial number and file index of the two files.
   bool SameFile(const char* created, const char* opened) override;
-  std::string LastErrorText() const override;
-  // What the handle's buffers hold ahead.
-  std::string_view ReadAhead(std::uint16_t handle) const override;
 
  private:
-  // One open file as the buffers reach it; error keeps the Windows error
-  // code of its last failed call.
-  class File final : public SystemFile {
-   public:
-    long long ReadSome(char* buffer, std::size_t n) override;
-    long long WriteSome(const char* buffer, std::size_t n) override;
-    void MoveBack(std::size_t n) override;
-
-    void* handle = nullptr;  // the Win32 HANDLE
-    unsigned long error = 0;
-  };
-
-  struct OpenHandle {
-    File file;
-    bool canRead = true;
-    bool canWrite = true;
-    FileBuffers buffers;
-  };
-
-  DosResult Fail(unsigned long error, std::int16_t& criticalError);
-  // The outcome of a call whose transfer did not complete: a full medium is
-  // the short write 29, a failed system call its error.
-  DosResult Incomplete(Transfer outcome, const File& file, std::int16_t& criticalError);
-  std::uint16_t FreeHandle() const;
-  DosResult Register(void* handle, bool canRead, bool canWrite);
-
-  std::map<std::uint16_t, OpenHandle> handles_;
-  std::string lastErrorText_;
+  DosResult DosResultOf(unsigned long error, bool writing,
+                        std::int16_t& criticalError) const override;
+  std::string ErrorText(unsigned long error) const override;
 };
 
 // The outcome of a call that failed with a Windows error code, as DOS

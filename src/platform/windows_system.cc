@@ -50,7 +50,7 @@ struct SystemMachine::Services {
   }
 
   ConsoleBreakKey breakKey;
-  WindowsDos dos;
+  WindowsDos dos{&breakKey};
   WindowsConsoleVideo video;
   MonotonicTickClock clock;
   WindowsHandlerRunner handlers;
