@@ -49,7 +49,8 @@ TEST(SignaturesProgram, ExamplePlotCompilesToAPicture) {
   WriteFile(directory.Path("LIBRARY.DBF"), library);
 
   ProgramResult run = RunProgram(
-      DRAVOLIN_SIGNATURES, {"--points", "MEASURED.CSV", "--material", "Si", "--carrier", "n"},
+      DRAVOLIN_SIGNATURES,
+      {"--points", "MEASURED.CSV", "--material", "Si", "--carrier", "n", "--spectrum"},
       directory.path());
   ASSERT_EQ(run.status, 0) << run.standardError;
   // The record the points were made from comes first.
@@ -69,6 +70,10 @@ TEST(SignaturesProgram, ExamplePlotCompilesToAPicture) {
       "pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "SIGNATURES.TEX"},
       directory.path());
   ASSERT_EQ(latex.status, 0) << latex.standardOutput;
+  // One pass makes the whole document: nothing asks for another.
+  EXPECT_EQ(latex.standardOutput.find("Rerun"), std::string::npos) << latex.standardOutput;
+  // The plot with its key, then the spectra.
+  EXPECT_NE(latex.standardOutput.find("(2 pages"), std::string::npos) << latex.standardOutput;
   ProgramResult picture = RunProgram(
       "pdftoppm", {"-gray", "-r", "40", "-singlefile", "SIGNATURES.pdf", "SIGNATURES"},
       directory.path());

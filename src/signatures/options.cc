@@ -2,18 +2,22 @@
 #include "signatures/options.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <utility>
+#include <string>
 
 #include "driver/diagnostics.h"
 #include "platform/command_tail.h"
 #include "signatures/measured_points.h"
+#include "signatures/signature_plot.h"
 
 namespace dravolin {
 namespace {
 
 enum class Option { kHelp, kVersion, kConfig, kLibrary, kOutput, kPoints, kWindow, kRange,
-                    kCheck, kTolerance, kMaterial, kCarrier, kMatchWithin };
+                    kCheck, kTolerance, kMaterial, kCarrier, kMatchWithin, kTauRange, kLines,
+                    kSpectrum, kSpectrumOnly, kGates, kLockIn };
 
 struct OptionName {
   std::string_view name;
@@ -21,7 +25,7 @@ struct OptionName {
   bool takesValue;
 };
 
-constexpr std::array<OptionName, 13> kOptions = {{
+constexpr std::array<OptionName, 19> kOptions = {{
     {"help", Option::kHelp, false},
     {"version", Option::kVersion, false},
     {"config", Option::kConfig, true},
@@ -30,6 +34,12 @@ constexpr std::array<OptionName, 13> kOptions = {{
     {"points", Option::kPoints, true},
     {"window", Option::kWindow, true},
     {"range", Option::kRange, true},
+    {"tau-range", Option::kTauRange, true},
+    {"lines", Option::kLines, true},
+    {"spectrum", Option::kSpectrum, false},
+    {"spectrum-only", Option::kSpectrumOnly, false},
+    {"gates", Option::kGates, true},
+    {"lock-in", Option::kLockIn, true},
     {"check", Option::kCheck, false},
     {"tolerance", Option::kTolerance, true},
     {"material", Option::kMaterial, true},
@@ -56,6 +66,13 @@ std::string FindOption(std::string_view name, const OptionName*& found) {
   found = nullptr;
   if (matches == 0) return "unknown option " + Quoted("--" + std::string(name));
   return "option " + Quoted("--" + std::string(name)) + " is ambiguous";
+}
+
+// Two numbers A:B.
+bool ParsePair(std::string_view value, double& a, double& b) {
+  const std::size_t colon = value.find(':');
+  return colon != std::string_view::npos && ParseDecimal(value.substr(0, colon), a) &&
+         ParseDecimal(value.substr(colon + 1), b);
 }
 
 // The lowest and highest temperatures of a plot, each 1 K or more.
@@ -145,6 +162,45 @@ std::string TakeValue(Option option, std::string_view value, SignatureOptions& o
       options.rangeHigh = high;
       break;
     }
+    case Option::kTauRange: {
+      double low = 0.0;
+      double high = 0.0;
+      if (!ParsePair(value, low, high) || low <= 0.0 || low >= high) {
+        return "--tau-range " + Quoted(value) +
+               ": the band must be TAUMIN:TAUMAX in s, both above 0, TAUMIN below TAUMAX";
+      }
+      options.tauLow = low;
+      options.tauHigh = high;
+      break;
+    }
+    case Option::kGates: {
+      double first = 0.0;
+      double second = 0.0;
+      if (!ParsePair(value, first, second) || first <= 0.0 || first >= second) {
+        return "--gates " + Quoted(value) +
+               ": the gates must be T1:T2 in s, both above 0, T1 before T2";
+      }
+      options.gateFirst = first;
+      options.gateSecond = second;
+      break;
+    }
+    case Option::kLockIn:
+      if (!ParseDecimal(value, number) || number <= 0.0) {
+        return "--lock-in " + Quoted(value) + ": the period must be a time in s above 0";
+      }
+      options.lockInPeriod = number;
+      break;
+    case Option::kLines: {
+      std::uint32_t lines = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), lines);
+      if (error != std::errc() || end != value.data() + value.size() || value.empty() ||
+          lines > kMostColouredLines) {
+        return "--lines " + Quoted(value) + ": the number of coloured lines must be 0 to " +
+               std::to_string(kMostColouredLines);
+      }
+      options.colouredLines = lines;
+      break;
+    }
     default:
       break;
   }
@@ -189,6 +245,12 @@ std::string ParseSignatureOptions(std::span<const std::string_view> arguments,
       case Option::kCheck:
         options.check = true;
         break;
+      case Option::kSpectrum:
+        options.spectrum = true;
+        break;
+      case Option::kSpectrumOnly:
+        options.spectrumOnly = true;
+        break;
       default:
         if (std::string error = TakeValue(found->option, *value, options); !error.empty()) {
           return error;
@@ -201,7 +263,10 @@ std::string ParseSignatureOptions(std::span<const std::string_view> arguments,
       sampleOptionGiven = true;
     }
     if (found->option == Option::kOutput || found->option == Option::kPoints ||
-        found->option == Option::kWindow || found->option == Option::kRange) {
+        found->option == Option::kWindow || found->option == Option::kRange ||
+        found->option == Option::kTauRange || found->option == Option::kLines ||
+        found->option == Option::kSpectrum || found->option == Option::kSpectrumOnly ||
+        found->option == Option::kGates || found->option == Option::kLockIn) {
       plotOptionGiven = true;
     }
   }
@@ -210,7 +275,18 @@ std::string ParseSignatureOptions(std::span<const std::string_view> arguments,
     return "--material, --carrier and --match-within go with --points only";
   }
   if (options.check && plotOptionGiven) {
-    return "--check writes no plot: --output, --points, --window and --range do not go with it";
+    return "--check writes no plot: --output, --points, --window, --range, --tau-range, "
+           "--lines and the spectrum's options do not go with it";
+  }
+  if (options.spectrum && options.spectrumOnly) {
+    return "--spectrum and --spectrum-only do not go together";
+  }
+  if ((options.gateFirst || options.lockInPeriod) && !options.spectrum && !options.spectrumOnly) {
+    return std::string(options.lockInPeriod ? "--lock-in" : "--gates") +
+           " goes with --spectrum or --spectrum-only";
+  }
+  if (options.gateFirst && options.lockInPeriod) {
+    return "--gates and --lock-in do not go together: a spectrum is of a boxcar or of a lock-in";
   }
   return "";
 }
@@ -230,7 +306,8 @@ std::string SignatureUsage() {
          "                       in K and s (or T,rate in K and 1/s under a header\n"
          "                       line T,rate), separated by , ; or a tab: drawn over\n"
          "                       the lines, fitted, and the records of the sample's\n"
-         "                       material and carrier ranked by how well they match\n"
+         "                       material and carrier ranked by how well they match;\n"
+         "                       with the spectra, a measured scan (T,signal)\n"
          "  --material NAME      the sample's material (default: line 25, unless ALL)\n"
          "  --carrier n|p        the carrier of the trap, electrons or holes\n"
          "                       (default: line 26, unless 0)\n"
@@ -238,8 +315,18 @@ std::string SignatureUsage() {
          "                       of its temperature differences is within this\n"
          "                       (default 3)\n"
          "  --window SECONDS     the rate window, in place of line 35\n"
-         "  --range TMIN:TMAX    draw the plot from TMIN to TMAX kelvin only: each\n"
-         "                       line over the part of its range within it\n"
+         "  --range TMIN:TMAX    draw the plot from TMIN to TMAX kelvin only: the axes,\n"
+         "                       the lines, the points and the fit\n"
+         "  --tau-range MIN:MAX  draw each line only where its time constant lies\n"
+         "                       from MIN to MAX seconds (default 1E-6:100)\n"
+         "  --lines N            draw the N best-ranked lines, or without points the\n"
+         "                       first N, in colour with labels and in the key, the\n"
+         "                       others thin and grey (default 12, at most 36)\n"
+         "  --spectrum           add the DLTS spectra the coloured lines would give\n"
+         "  --spectrum-only      write the spectra in place of the Arrhenius plot\n"
+         "  --gates T1:T2        the boxcar's gates in s (default: the rate window\n"
+         "                       times ln 2, and twice that)\n"
+         "  --lock-in PERIOD     a lock-in of this period in s in place of the boxcar\n"
          "  --check              list the records whose measured peak temperature is\n"
          "                       more than the tolerance off the computed one\n"
          "  --tolerance KELVIN   the tolerance of --check (default 5)\n"

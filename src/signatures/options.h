@@ -25,6 +25,20 @@ struct SignatureOptions {
   // own range within them; not given: every line over its whole range.
   std::optional<double> rangeLow;
   std::optional<double> rangeHigh;
+  // The band of time constants within which lines are drawn, s; not
+  // given: the plot's default band.
+  std::optional<double> tauLow;
+  std::optional<double> tauHigh;
+  // How many lines are drawn in colour and labelled; not given: the plot's default.
+  std::optional<std::uint32_t> colouredLines;
+  // The simulated spectra: beside the Arrhenius plot, or in its place.
+  bool spectrum = false;
+  bool spectrumOnly = false;
+  // The boxcar's gates t1 and t2 in s; not given: from the rate window.
+  std::optional<double> gateFirst;
+  std::optional<double> gateSecond;
+  // The lock-in's period in s, in place of the boxcar.
+  std::optional<double> lockInPeriod;
   bool check = false;
   double tolerance = 5.0;  // K
   // The sample the points were measured on; not given: the configuration's

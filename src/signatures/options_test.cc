@@ -33,6 +33,23 @@ TEST(SignatureOptionsTest, ValuesAfterTheNameOrAnEqualsSignAndAbbreviations) {
   EXPECT_EQ(options.rangeHigh, 250.5);
   EXPECT_FALSE(options.check);
 
+  SignatureOptions plot;
+  ASSERT_EQ(Parse({"--tau-range", "1e-3:10", "--lines=3", "--spectrum", "--gates", "0.001:0.004"},
+                  plot),
+            "");
+  EXPECT_EQ(plot.tauLow, 1e-3);
+  EXPECT_EQ(plot.tauHigh, 10.0);
+  EXPECT_EQ(plot.colouredLines, 3u);
+  EXPECT_TRUE(plot.spectrum);
+  EXPECT_FALSE(plot.spectrumOnly);
+  EXPECT_EQ(plot.gateFirst, 0.001);
+  EXPECT_EQ(plot.gateSecond, 0.004);
+  SignatureOptions lockIn;
+  ASSERT_EQ(Parse({"--spectrum-only", "--lock-in", "0.05", "--lines", "0"}, lockIn), "");
+  EXPECT_TRUE(lockIn.spectrumOnly);
+  EXPECT_EQ(lockIn.lockInPeriod, 0.05);
+  EXPECT_EQ(lockIn.colouredLines, 0u);
+
   SignatureOptions check;
   ASSERT_EQ(Parse({"--check", "--tolerance=0.5"}, check), "");
   EXPECT_TRUE(check.check);
@@ -89,8 +106,31 @@ TEST(SignatureOptionsTest, RefusedCommandLines) {
       {{"--points", "P", "--match-within", "0"},
        "--match-within '0': the limit must be a temperature in K above 0"},
       {{"--points", "P", "--mat", "Si"}, "option '--mat' is ambiguous"},
+      {{"--tau-range", "1:0.1"},
+       "--tau-range '1:0.1': the band must be TAUMIN:TAUMAX in s, both above 0, TAUMIN below "
+       "TAUMAX"},
+      {{"--tau-range", "0:1"},
+       "--tau-range '0:1': the band must be TAUMIN:TAUMAX in s, both above 0, TAUMIN below "
+       "TAUMAX"},
+      {{"--lines", "37"}, "--lines '37': the number of coloured lines must be 0 to 36"},
+      {{"--lines", "-1"}, "--lines '-1': the number of coloured lines must be 0 to 36"},
+      {{"--lines", "2x"}, "--lines '2x': the number of coloured lines must be 0 to 36"},
+      {{"--spectrum", "--gates", "0.02:0.01"},
+       "--gates '0.02:0.01': the gates must be T1:T2 in s, both above 0, T1 before T2"},
+      {{"--spectrum", "--lock-in", "0"}, "--lock-in '0': the period must be a time in s above 0"},
+      {{"--gates", "0.01:0.02"}, "--gates goes with --spectrum or --spectrum-only"},
+      {{"--lock-in", "0.1"}, "--lock-in goes with --spectrum or --spectrum-only"},
+      {{"--spectrum", "--spectrum-only"}, "--spectrum and --spectrum-only do not go together"},
+      {{"--spectrum", "--gates", "1:2", "--lock-in", "1"},
+       "--gates and --lock-in do not go together: a spectrum is of a boxcar or of a lock-in"},
+      // --spec could be --spectrum or --spectrum-only.
+      {{"--spec"}, "option '--spec' is ambiguous"},
+      {{"--check", "--lines", "3"},
+       "--check writes no plot: --output, --points, --window, --range, --tau-range, --lines "
+       "and the spectrum's options do not go with it"},
       {{"--check", "--points", "P.CSV"},
-       "--check writes no plot: --output, --points, --window and --range do not go with it"},
+       "--check writes no plot: --output, --points, --window, --range, --tau-range, --lines "
+       "and the spectrum's options do not go with it"},
   };
   for (const Case& c : cases) {
     SignatureOptions options;

@@ -81,6 +81,10 @@ bool SignaturePhysics::MakeSignature(const LibraryRecord& raw, const DefectRecor
   s.energy = rec.energy;
   Select(s);
   s.crossSection = emission_.EffectiveCrossSection(0.0, rec);
+  const bool first = Emission::CrossSectionKind(rec) == 0;
+  s.crossSectionText = Trimmed(FieldText(raw, first ? 16 : 17));
+  s.storedCrossSection = first ? rec.crossSection : rec.crossSection2;
+  s.mass = s.carrier == 1 ? emission_.parameters.electronMass : emission_.parameters.holeMass;
   s.peakTemperature = PeakTemperature(s, window);
 
   if (rec.pairValid && rec.pairFirst > 0.0 && rec.pairSecond > 0.0 &&

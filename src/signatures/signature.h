@@ -38,6 +38,13 @@ struct Signature {
   std::uint16_t carrier = 1;      // 1 electrons, 2 holes
   double energy = 0.0;            // eV, field 14
   double crossSection = 0.0;      // cm2, the tau column's choice and rescaling
+  // The cross-section field that choice took, as stored with its mark
+  // (">1.0E-14"), and its value before the rescaling to the material's mass.
+  std::string crossSectionText;
+  double storedCrossSection = 0.0;
+  // The effective mass of the carrier that the emission prefactor uses,
+  // the material's, as a ratio to the free electron mass.
+  double mass = 0.0;
   // The temperatures of the line, K; both 0 when the record has none.
   double lowTemperature = 0.0;
   double highTemperature = 0.0;

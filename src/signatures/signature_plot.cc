@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
-#include <cstdint>
-#include <string_view>
 
+#include "signatures/plot_labels.h"
 #include "signatures/tex_text.h"
 #include "support/number_text.h"
 #include "support/text.h"
@@ -18,22 +20,36 @@
 namespace dravolin {
 namespace {
 
-// Ten colours that stay apart on screen and paper, and four dash patterns:
-// forty lines before a colour and a pattern come round together.
-constexpr std::array<std::string_view, 10> kColours = {
-    "1F77B4", "FF7F0E", "2CA02C", "D62728", "9467BD",
-    "8C564B", "E377C2", "17BECF", "BCBD22", "393B79",
-};
-constexpr std::array<std::string_view, 4> kDashes = {
-    "solid", "dashed", "dash dot", "densely dotted",
-};
+// The axis box, cm: scaled so, its coordinates are known here and the
+// labels can be placed inside it. An A4 page of 15 mm margins has 18 cm for
+// the box and the y axis's labels.
+constexpr double kBoxWidth = 15.0;
+constexpr double kBoxHeight = 10.0;
+constexpr double kSpectrumHeight = 7.0;
+// The size of a label in \scriptsize type, cm, a little generous.
+constexpr double kLabelCharWidth = 0.13;
+constexpr double kLabelPadding = 0.08;
+constexpr double kLabelHeight = 0.32;
+// Room between a line and its label, cm.
+constexpr double kLabelOffset = 0.06;
+// Half the width of the guide, with room, cm: 2.5 pt wide.
+constexpr double kGuideHalfWidth = 0.09;
 
-std::string LineStyle(std::size_t k) {
-  return "c" + std::to_string(k % kColours.size()) + ", " +
-         std::string(kDashes[(k / kColours.size()) % kDashes.size()]);
+// Twelve colours that stay apart on screen and paper, and three dash
+// patterns: 36 styles, each coloured line of a plot one of its own. Style
+// k is colour k % 12 with dash pattern k / 12.
+constexpr std::array<std::string_view, 12> kColours = {
+    "1F77B4", "FF7F0E", "2CA02C", "D62728", "9467BD", "8C564B",
+    "E377C2", "17BECF", "BCBD22", "393B79", "637939", "7B4173",
+};
+constexpr std::array<std::string_view, 3> kDashes = {"solid", "dashed", "densely dotted"};
+static_assert(kColours.size() * kDashes.size() == kMostColouredLines);
+
+std::string ColourName(std::uint32_t style) { return "l" + std::to_string(style % kColours.size()); }
+
+std::string LineStyle(std::uint32_t style) {
+  return ColourName(style) + ", " + std::string(kDashes[style / kColours.size()]);
 }
-
-std::string ColourName(std::size_t k) { return "c" + std::to_string(k % kColours.size()); }
 
 // A number in exponent form as TeX math: 1.47\times10^{-16}.
 std::string TeXNumber(double x) {
@@ -44,15 +60,19 @@ std::string TeXNumber(double x) {
   return text.substr(0, e) + "\\times10^{" + std::to_string(exponent) + "}";
 }
 
-std::string Coordinate(double T, double y) {
-  return "(" + PlotNumber(1000.0 / T) + "," + PlotNumber(y) + ")";
-}
-
-// A short duration for the guide's label: 20 ms, 1.5 s.
+// A short duration: 20\,ms, 1.5\,s.
 std::string Duration(double seconds) {
   if (seconds < 1e-3) return PlotNumber(seconds * 1e6) + "\\,\\textmu s";
   if (seconds < 1.0) return PlotNumber(seconds * 1e3) + "\\,ms";
   return PlotNumber(seconds) + "\\,s";
+}
+
+std::string LabelText(const Signature& s) {
+  return s.material.empty() ? s.identifier : s.identifier + " " + s.material;
+}
+
+double LabelWidth(std::string_view text) {
+  return kLabelCharWidth * static_cast<double>(text.size()) + kLabelPadding;
 }
 
 void WritePreamble(std::string& out, const SignaturePlot& plot) {
@@ -61,23 +81,26 @@ void WritePreamble(std::string& out, const SignaturePlot& plot) {
   out += "\\documentclass[10pt]{article}\n";
   out += "\\usepackage[a4paper,margin=15mm]{geometry}\n";
   out += "\\usepackage{pgfplots}\n";
-  out += "\\usepackage{longtable}\n";
   out += "\\usepackage{textcomp}\n";
   out += "\\pgfplotsset{compat=1.16}\n";
   for (std::size_t k = 0; k < kColours.size(); ++k) {
-    out += "\\definecolor{c" + std::to_string(k) + "}{HTML}{" + std::string(kColours[k]) + "}\n";
+    out += "\\definecolor{l" + std::to_string(k) + "}{HTML}{" + std::string(kColours[k]) + "}\n";
   }
-  out += "\\tikzset{signature/.style={line width=0.7pt},\n";
+  out += "\\tikzset{signature/.style={line width=0.9pt},\n";
+  out += "  cloud/.style={black!18, line width=0.3pt},\n";
   out += "  window/.style={black!25, line width=2.5pt},\n";
   out += "  measured/.style={only marks, mark=*, mark size=1.8pt, black},\n";
   out += "  fit/.style={black, line width=1pt, dash pattern=on 6pt off 3pt},\n";
-  // A label stays readable where it crosses another line.
-  out += "  endlabel/.style={pos=1, anchor=west, font=\\tiny, inner sep=0.6pt, fill=white, "
-         "fill opacity=0.75, text opacity=1}}\n";
+  out += "  fitband/.style={black!12, fill opacity=0.8},\n";
+  out += "  scan/.style={black, line width=0.6pt, mark=*, mark size=0.6pt},\n";
+  out += "  leader/.style={line width=0.4pt},\n";
+  // A label stays readable where it crosses a line of the cloud.
+  out += "  linelabel/.style={anchor=south west, font=\\scriptsize, inner sep=1pt, fill=white, "
+         "fill opacity=0.8, text opacity=1}}\n";
   out += "\\begin{document}\n\\pagestyle{empty}\n\\noindent\n";
 }
 
-// The extent of everything drawn, in plot coordinates.
+// The extent of everything drawn, in plot coordinates (1000/T, y).
 struct Bounds {
   double xLow = std::numeric_limits<double>::infinity();
   double xHigh = -std::numeric_limits<double>::infinity();
@@ -85,6 +108,7 @@ struct Bounds {
   double yHigh = -std::numeric_limits<double>::infinity();
 
   void Add(double T, double y) {
+    if (!(T > 0.0) || !(y > 0.0) || !std::isfinite(y)) return;
     xLow = std::min(xLow, 1000.0 / T);
     xHigh = std::max(xHigh, 1000.0 / T);
     yLow = std::min(yLow, y);
@@ -93,57 +117,44 @@ struct Bounds {
   bool Empty() const { return !(xLow <= xHigh); }
 };
 
-// A line of the plot: its samples from the high temperature to the low one,
-// so that it ends, and its label stands, at its low-temperature end on the
-// right.
+// A line of the plot: its samples from the high temperature to the low one.
 struct DrawnLine {
-  std::size_t k = 0;
+  const Signature* signature = nullptr;
+  std::uint32_t key = 0;  // number in the key, from 1; 0 for the cloud
+  std::uint32_t style = 0;
+  double low = 0.0;  // K
+  double high = 0.0;
   std::vector<std::pair<double, double>> samples;  // T, tau * T^2
 };
 
-// The line's temperatures: its own range or the plot's.
-void LineRange(const SignaturePlot& plot, const Signature& s, double& low, double& high) {
-  low = std::max(s.lowTemperature, plot.rangeLow.value_or(0.0));
-  high = std::min(s.highTemperature, plot.rangeHigh.value_or(s.highTemperature));
-}
-
-// Within the plot's range, when it has one.
-bool InPlot(const SignaturePlot& plot, double T) {
-  return T >= plot.rangeLow.value_or(0.0) && T <= plot.rangeHigh.value_or(T);
-}
-
-std::vector<DrawnLine> ComputeLines(const SignaturePlot& plot, SignaturePhysics& physics,
-                                    Bounds& bounds, double& lowest, double& highest) {
-  std::vector<DrawnLine> lines;
-  lines.reserve(plot.lines.size());
-  for (std::size_t k = 0; k < plot.lines.size(); ++k) {
-    const Signature& s = *plot.lines[k].signature;
-    double low = 0.0;
-    double high = 0.0;
-    LineRange(plot, s, low, high);
-    if (!(low < high)) continue;
-    physics.Select(s);
-    DrawnLine line;
-    line.k = k;
-    for (int i = 0; i < kLineSamples; ++i) {
-      const double inverse = 1.0 / high + (1.0 / low - 1.0 / high) * i / (kLineSamples - 1);
-      const double T = 1.0 / inverse;
-      const double tau = physics.TimeConstant(s, T);
-      if (tau <= Emission::tiny) continue;
-      line.samples.emplace_back(T, tau * T * T);
-    }
-    if (line.samples.size() < 2) continue;
-    for (const auto& [T, y] : line.samples) bounds.Add(T, y);
-    lowest = std::min(lowest, low);
-    highest = std::max(highest, high);
-    lines.push_back(std::move(line));
+bool MakeLine(const SignaturePlot& plot, const Signature& s, SignaturePhysics& physics,
+              DrawnLine& line) {
+  if (!DrawnSpan(plot, s, physics, line.low, line.high)) return false;
+  line.signature = &s;
+  for (int i = 0; i < kLineSamples; ++i) {
+    const double inverse =
+        1.0 / line.high + (1.0 / line.low - 1.0 / line.high) * i / (kLineSamples - 1);
+    const double T = 1.0 / inverse;
+    const double tau = physics.TimeConstant(s, T);
+    if (tau <= Emission::tiny) continue;
+    line.samples.emplace_back(T, tau * T * T);
   }
-  return lines;
+  return line.samples.size() >= 2;
 }
 
-// The label at a line's end: the record's identifier and material.
-std::string EndLabel(const Signature& s) {
-  return s.material.empty() ? s.identifier : s.identifier + " " + s.material;
+bool InRange(const SignaturePlot& plot, double T) {
+  return T >= plot.rangeLow.value_or(0.0) &&
+         T <= plot.rangeHigh.value_or(std::numeric_limits<double>::infinity());
+}
+
+// The T-max that a coloured line marks on the guide.
+bool MarksPeak(const SignaturePlot& plot, const DrawnLine& line) {
+  const double T = line.signature->peakTemperature;
+  return plot.window > 0.0 && T > 0.0 && InRange(plot, T);
+}
+
+bool MarksStoredPeak(const SignaturePlot& plot, const Signature& s) {
+  return s.measuredPeak && InRange(plot, s.measuredTemperature);
 }
 
 struct AxisLimits {
@@ -151,277 +162,804 @@ struct AxisLimits {
   double xMax = 0.0;
   double yMin = 0.0;
   double yMax = 0.0;
+
+  double X(double x) const { return (x - xMin) / (xMax - xMin) * kBoxWidth; }
+  double Y(double y) const { return std::log(y / yMin) / std::log(yMax / yMin) * kBoxHeight; }
+  PlotPoint At(double T, double y) const { return {X(1000.0 / T), Y(y)}; }
+  double PlotX(double cm) const { return xMin + cm / kBoxWidth * (xMax - xMin); }
+  double PlotY(double cm) const { return yMin * std::pow(yMax / yMin, cm / kBoxHeight); }
+  double LowestTemperature() const { return 1000.0 / xMax; }
+  double HighestTemperature() const { return 1000.0 / xMin; }
 };
 
-AxisLimits LimitsOf(Bounds bounds) {
+// The whole picture worked out before a line of it is written.
+struct Layout {
+  std::vector<DrawnLine> cloud;
+  std::vector<DrawnLine> coloured;
+  std::vector<MeasuredPoint> points;  // those within the range
+  double guideLow = 0.0;  // K; no guide when not below guideHigh
+  double guideHigh = 0.0;
+  AxisLimits limits;
+};
+
+std::vector<double> GuideTemperatures(double lowest, double highest) {
+  std::vector<double> temperatures;
+  constexpr int kGuideSamples = 48;
+  for (int i = 0; i <= kGuideSamples; ++i) {
+    temperatures.push_back(
+        1.0 / (1.0 / highest + (1.0 / lowest - 1.0 / highest) * i / kGuideSamples));
+  }
+  return temperatures;
+}
+
+bool HasGuide(const Layout& layout) { return layout.guideLow < layout.guideHigh; }
+
+// The fit's ends: a little beyond the measured temperatures, within the plot.
+bool FitEnds(const SignaturePlot& plot, const Layout& layout, double& from, double& to) {
+  if (!plot.fit || plot.points.empty()) return false;
+  double lowest = plot.points.front().temperature;
+  double highest = lowest;
+  for (const MeasuredPoint& p : plot.points) {
+    lowest = std::min(lowest, p.temperature);
+    highest = std::max(highest, p.temperature);
+  }
+  from = 1.0 / highest - 0.05 * (1.0 / lowest - 1.0 / highest);  // in 1/T
+  to = 1.0 / lowest + 0.05 * (1.0 / lowest - 1.0 / highest);
+  if (plot.rangeLow && plot.rangeHigh) {
+    from = std::max(from, 1.0 / *plot.rangeHigh);
+    to = std::min(to, 1.0 / *plot.rangeLow);
+  }
+  (void)layout;
+  return from < to;
+}
+
+// Where the fit's band is computed, evenly in 1/T between its ends.
+std::vector<double> BandInverses(double from, double to) {
+  constexpr int kBandSamples = 16;
+  std::vector<double> inverses;
+  for (int i = 0; i <= kBandSamples; ++i) inverses.push_back(from + (to - from) * i / kBandSamples);
+  return inverses;
+}
+
+AxisLimits LimitsOf(const SignaturePlot& plot, Bounds bounds) {
+  if (plot.rangeLow && plot.rangeHigh) {
+    bounds.Add(*plot.rangeLow, bounds.Empty() ? 1.0 : bounds.yLow);
+    bounds.Add(*plot.rangeHigh, bounds.yLow);
+  }
   if (bounds.Empty()) {
     // Nothing to draw: an empty axis over the usual temperatures.
     bounds.Add(600.0, 1.0);
     bounds.Add(60.0, 1e6);
   }
-  // Margins, and room on the right for the labels at the lines' ends.
   const double width = std::max(bounds.xHigh - bounds.xLow, 0.1);
   const double decades = std::max(std::log10(bounds.yHigh / bounds.yLow), 1.0);
   const double margin = std::pow(10.0, 0.04 * decades);
-  return {bounds.xLow - 0.03 * width, bounds.xHigh + 0.1 * width, bounds.yLow / margin,
-          bounds.yHigh * margin};
+  AxisLimits limits{bounds.xLow - 0.03 * width, bounds.xHigh + 0.03 * width,
+                    bounds.yLow / margin, bounds.yHigh * margin};
+  if (plot.rangeLow && plot.rangeHigh) {
+    limits.xMin = 1000.0 / *plot.rangeHigh;
+    limits.xMax = 1000.0 / *plot.rangeLow;
+  }
+  if (!(limits.yMax / limits.yMin > 10.0)) {
+    limits.yMin /= 3.0;
+    limits.yMax *= 3.0;
+  }
+  return limits;
 }
 
-void WriteAxisStart(std::string& out, const SignaturePlot& plot, const AxisLimits& limits) {
-  out += "\\begin{tikzpicture}\n\\begin{semilogyaxis}[\n";
-  out += "  width=\\linewidth, height=0.7\\linewidth,\n";
-  out += "  title style={align=center},\n";
-  out += "  title={Signatures of the defect levels of " + TeXText(plot.libraryName);
-  if (plot.fit) {
-    // In the title, where it covers no line.
-    out += "\\\\ {\\small measured points, fit: $E = " + NumberText(plot.fit->energy, 3, 5) +
-           "$\\,eV, $\\sigma = " + TeXNumber(plot.fit->crossSection) + "$\\,cm$^2$ (" +
-           TeXText(plot.fitDescription) + ")}";
-  }
-  out += "},\n";
-  out += "  xlabel={$1000/T$ (K$^{-1}$)}, ylabel={$\\tau \\cdot T^2$ (s\\,K$^2$)},\n";
-  out += "  grid=major, major grid style={black!12}, clip=false,\n";
-  out += "  xmin=" + PlotNumber(limits.xMin) + ", xmax=" + PlotNumber(limits.xMax) +
-         ", ymin=" + PlotNumber(limits.yMin) + ", ymax=" + PlotNumber(limits.yMax) + ",\n";
-  out += "  scatter/classes={";
-  for (std::size_t k = 0; k < kColours.size(); ++k) {
-    if (k > 0) out += ", ";
-    out += ColourName(k) + "={draw=" + ColourName(k) + ", fill=" + ColourName(k) + "}";
-  }
-  out += "}]\n";
-}
-
-// How far up, in pt, each line's end label goes so that it covers no label
-// placed before it: labels are placed from the lowest end up, each raised a
-// label's height at a time, a few times at most. Sizes are those of the
-// axis box on an A4 page and of the labels' tiny type, near enough.
-std::vector<int> LabelShifts(const SignaturePlot& plot, const std::vector<DrawnLine>& lines,
-                             const AxisLimits& limits) {
-  constexpr double kBoxWidth = 15.5;   // cm
-  constexpr double kBoxHeight = 10.5;  // cm
-  constexpr double kCharWidth = 0.095;
-  constexpr double kLabelHeight = 0.2;
-  constexpr int kStepPoints = 6;  // 0.21 cm
-  constexpr int kMostSteps = 5;
-  struct Label {
-    double x = 0.0;  // cm from the left of the box, where the label starts
-    double y = 0.0;  // cm from the bottom, its middle
-    double width = 0.0;
-    std::size_t line = 0;
+Layout MakeLayout(const SignaturePlot& plot, SignaturePhysics& physics) {
+  Layout layout;
+  Bounds bounds;
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = 0.0;
+  const auto addLine = [&](const DrawnLine& line) {
+    for (const auto& [T, y] : line.samples) bounds.Add(T, y);
+    lowest = std::min(lowest, line.low);
+    highest = std::max(highest, line.high);
   };
-  std::vector<Label> labels;
-  const double yDecades = std::log10(limits.yMax / limits.yMin);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto& [T, y] = lines[i].samples.back();
-    const std::string label = EndLabel(*plot.lines[lines[i].k].signature);
-    labels.push_back({(1000.0 / T - limits.xMin) / (limits.xMax - limits.xMin) * kBoxWidth + 0.06,
-                      std::log10(y / limits.yMin) / yDecades * kBoxHeight,
-                      kCharWidth * static_cast<double>(label.size()) + 0.06, i});
-  }
-  std::vector<std::size_t> order(labels.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&labels](std::size_t a, std::size_t b) { return labels[a].y < labels[b].y; });
-  std::vector<int> shifts(lines.size(), 0);
-  std::vector<Label> placed;
-  const double step = kStepPoints / 28.45;
-  for (std::size_t i : order) {
-    Label label = labels[i];
-    const auto overlaps = [&placed](const Label& a) {
-      return std::any_of(placed.begin(), placed.end(), [&a](const Label& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width &&
-               std::fabs(a.y - b.y) < kLabelHeight;
-      });
-    };
-    int steps = 0;
-    while (steps < kMostSteps && overlaps(label)) {
-      ++steps;
-      label.y += step;
+  // Each coloured line its own style, the first in the key first.
+  std::array<bool, kMostColouredLines> taken{};
+  for (std::size_t k = 0; k < plot.lines.size(); ++k) {
+    DrawnLine line;
+    if (!MakeLine(plot, *plot.lines[k].signature, physics, line)) continue;
+    line.key = static_cast<std::uint32_t>(k + 1);
+    // Its own colour, solid where that is free, else dashed, else dotted;
+    // the next colour only when all three are taken.
+    std::uint32_t style = OwnColour(line.signature->identifier);
+    for (std::uint32_t tries = 0; taken[style] && tries < kMostColouredLines; ++tries) {
+      style += static_cast<std::uint32_t>(kColours.size());
+      if (style >= kMostColouredLines) style = (style + 1) % kColours.size();
     }
-    if (overlaps(label)) {
-      label.y = labels[i].y;
-      steps = 0;
-    }
-    shifts[label.line] = steps * kStepPoints;
-    placed.push_back(label);
+    taken[style] = true;
+    line.style = style;
+    addLine(line);
+    layout.coloured.push_back(std::move(line));
   }
-  return shifts;
+  layout.cloud.reserve(plot.background.size());
+  for (const Signature* s : plot.background) {
+    DrawnLine line;
+    if (!MakeLine(plot, *s, physics, line)) continue;
+    addLine(line);
+    layout.cloud.push_back(std::move(line));
+  }
+  for (const DrawnLine& line : layout.coloured) {
+    const Signature& s = *line.signature;
+    if (MarksPeak(plot, line)) {
+      bounds.Add(s.peakTemperature, plot.window * s.peakTemperature * s.peakTemperature);
+      lowest = std::min(lowest, s.peakTemperature);
+      highest = std::max(highest, s.peakTemperature);
+    }
+    if (MarksStoredPeak(plot, s)) {
+      bounds.Add(s.measuredTemperature,
+                 s.measuredTimeConstant * s.measuredTemperature * s.measuredTemperature);
+    }
+  }
+  for (const MeasuredPoint& p : plot.points) {
+    if (!InRange(plot, p.temperature)) continue;
+    layout.points.push_back(p);
+    bounds.Add(p.temperature, p.timeConstant * p.temperature * p.temperature);
+    lowest = std::min(lowest, p.temperature);
+    highest = std::max(highest, p.temperature);
+  }
+  double from = 0.0;
+  double to = 0.0;
+  if (FitEnds(plot, layout, from, to)) {
+    for (double inverse : BandInverses(from, to)) {
+      const double y = FittedValue(*plot.fit, 1.0 / inverse);
+      const double error = std::exp(FittedLogError(*plot.fit, 1.0 / inverse));
+      bounds.Add(1.0 / inverse, y * error);
+      bounds.Add(1.0 / inverse, y / error);
+    }
+  }
+  if (plot.window > 0.0 && lowest < highest) {
+    layout.guideLow = lowest;
+    layout.guideHigh = highest;
+    for (double T : GuideTemperatures(lowest, highest)) bounds.Add(T, plot.window * T * T);
+  }
+  layout.limits = LimitsOf(plot, bounds);
+  return layout;
 }
 
-// Each line as a path of its own: far lighter for TeX than a plot of its
-// own, which is what lets a plot hold a thousand of them.
-void WriteLines(std::string& out, const SignaturePlot& plot, const std::vector<DrawnLine>& lines,
-                const AxisLimits& limits) {
-  const std::vector<int> shifts = LabelShifts(plot, lines, limits);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const DrawnLine& line = lines[i];
-    const Signature& s = *plot.lines[line.k].signature;
-    out += "% " + std::to_string(line.k + 1) + ": record " + std::to_string(s.recordIndex) + "\n";
-    // The best matches stand out.
-    const std::uint32_t rank = plot.lines[line.k].rank;
-    out += "\\draw[signature, " + LineStyle(line.k) +
-           (rank >= 1 && rank <= 3 ? ", line width=1.3pt" : "") + "] ";
-    for (std::size_t j = 0; j < line.samples.size(); ++j) {
-      if (j > 0) out += " -- ";
-      out += "(axis cs:" + PlotNumber(1000.0 / line.samples[j].first) + "," +
-             PlotNumber(line.samples[j].second) + ")";
-    }
-    out += " node[endlabel, text=" + ColourName(line.k);
-    if (shifts[i] > 0) out += ", yshift=" + std::to_string(shifts[i]) + "pt";
-    out += "] {" + TeXText(EndLabel(s)) + "};\n";
-  }
+std::string AxisPoint(double x, double y) {
+  return "(axis cs:" + PlotNumber(x) + "," + PlotNumber(y) + ")";
 }
 
-// One scatter plot of marks in the colours of their lines.
+std::string Coordinate(double T, double y) {
+  return "(" + PlotNumber(1000.0 / T) + "," + PlotNumber(y) + ")";
+}
+
+void WritePath(std::string& out, const std::string& style, const DrawnLine& line) {
+  out += "\\draw[" + style + "] ";
+  for (std::size_t j = 0; j < line.samples.size(); ++j) {
+    if (j > 0) out += " -- ";
+    out += AxisPoint(1000.0 / line.samples[j].first, line.samples[j].second);
+  }
+  out += ";\n";
+}
+
+// Temperatures for the kelvin axis on top: round ones, the roundest first,
+// each far enough from the others to keep its label clear.
+std::vector<int> KelvinTicks(const AxisLimits& limits) {
+  constexpr double kLeastDistance = 0.9;  // cm
+  // Whole kelvins below 20 K, fives to 100 K, tens above.
+  const auto roundness = [](int T) {
+    if (T % 100 == 0) return 0;
+    if (T % 50 == 0) return 1;
+    if (T % 10 == 0) return 2;
+    if (T % 5 == 0) return 3;
+    return 4;
+  };
+  std::vector<int> candidates;
+  for (int T = 1; T <= 1000; ++T) {
+    const double x = 1000.0 / T;
+    const bool round = T < 20 || (T < 100 && T % 5 == 0) || T % 10 == 0;
+    if (round && x >= limits.xMin && x <= limits.xMax) candidates.push_back(T);
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&roundness](int a, int b) { return roundness(a) < roundness(b); });
+  std::vector<int> ticks;
+  for (int T : candidates) {
+    const double x = limits.X(1000.0 / T);
+    const bool clear = std::all_of(ticks.begin(), ticks.end(), [&](int other) {
+      return std::fabs(limits.X(1000.0 / other) - x) >= kLeastDistance;
+    });
+    if (clear) ticks.push_back(T);
+  }
+  std::sort(ticks.begin(), ticks.end());
+  return ticks;
+}
+
+std::string AxisOptions(const AxisLimits& limits, double height) {
+  return "  scale only axis, width=" + PlotNumber(kBoxWidth) + "cm, height=" + PlotNumber(height) +
+         "cm,\n  xmin=" + PlotNumber(limits.xMin) + ", xmax=" + PlotNumber(limits.xMax) + ",\n";
+}
+
+void WriteTitle(std::string& out, const SignaturePlot& plot) {
+  out += "{\\centering Signatures of the defect levels of " + TeXText(plot.libraryName);
+  if (plot.fit) {
+    const ArrheniusFit& fit = *plot.fit;
+    out += "\\\\ {\\small measured points, fit: $E = " + NumberText(fit.energy, 3, 5);
+    if (fit.errorsKnown) out += " \\pm " + NumberText(fit.energyError, 3, 5);
+    out += "$\\,eV, $\\sigma = " + TeXNumber(fit.crossSection) + "$\\,cm$^2$";
+    if (fit.errorsKnown) {
+      out += " ($\\log_{10}\\sigma = " + NumberText(fit.logCrossSection, 2, 5) + " \\pm " +
+             NumberText(fit.logCrossSectionError, 2, 5) + "$)";
+    }
+    out += " " + TeXText(plot.fitDescription) + "}";
+  }
+  out += "\\par}\\medskip\n\\noindent\n";
+}
+
+// The text of the guide and its place: below its low-temperature end, else
+// above it, else along the curve towards its other end, wherever it
+// covers none of the coloured lines and marks.
+LabelBox GuideTextBox(const SignaturePlot& plot, const Layout& layout, const LabelScene& scene,
+                      std::string& text) {
+  text = "rate window " + Duration(plot.window);
+  const double width = kLabelCharWidth * static_cast<double>(12 + PlotNumber(plot.window).size());
+  const std::vector<double> temperatures = GuideTemperatures(layout.guideLow, layout.guideHigh);
+  std::vector<LabelBox> boxes;
+  for (auto T = temperatures.rbegin(); T != temperatures.rend(); ++T) {
+    const PlotPoint p = layout.limits.At(*T, plot.window * *T * *T);
+    const double x = std::clamp(p.x - width, 0.05, kBoxWidth - 0.05 - width);
+    boxes.push_back({x, p.y - 0.14 - kLabelHeight, width, kLabelHeight});
+    boxes.push_back({x, p.y + 0.14, width, kLabelHeight});
+  }
+  const auto covers = [&scene](const LabelBox& box) {
+    if (box.y < 0.05 || box.y + box.height > kBoxHeight - 0.05) return true;
+    for (const PlotCurve& c : scene.avoided) {
+      if (Crosses(box, c)) return true;
+    }
+    for (const LabelBox& mark : scene.avoidedMarks) {
+      if (box.Overlaps(mark)) return true;
+    }
+    for (const PlotCurve& c : scene.barriers) {
+      if (Crosses(box, c)) return true;
+    }
+    return false;
+  };
+  for (const LabelBox& box : boxes) {
+    if (!covers(box)) return box;
+  }
+  LabelBox box = boxes.front();
+  if (box.y < 0.05) box = boxes[1];
+  return box;
+}
+
+PlotPoint AlongLine(const std::vector<PlotPoint>& points, double f) {
+  double total = 0.0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    total += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+  }
+  double wanted = f * total;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double piece = std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+    if (wanted <= piece && piece > 0.0) {
+      const double t = wanted / piece;
+      return {points[i - 1].x + t * (points[i].x - points[i - 1].x),
+              points[i - 1].y + t * (points[i].y - points[i - 1].y)};
+    }
+    wanted -= piece;
+  }
+  return points.back();
+}
+
+// Places for a line's label, best first: beyond its low-temperature end,
+// then beside it, above on the left or below on the right, from that end
+// along to the other, then before its high-temperature end.
+std::vector<LabelBox> LineCandidates(const std::vector<PlotPoint>& points, double width) {
+  std::vector<LabelBox> boxes;
+  const PlotPoint end = points.back();
+  const PlotPoint start = points.front();
+  const double h = kLabelHeight;
+  boxes.push_back({end.x + kLabelOffset, end.y - h / 2, width, h});
+  for (int i = 10; i >= 0; --i) {
+    const PlotPoint p = AlongLine(points, i / 10.0);
+    boxes.push_back({p.x - kLabelOffset - width, p.y + kLabelOffset, width, h});
+    boxes.push_back({p.x + kLabelOffset, p.y - kLabelOffset - h, width, h});
+  }
+  boxes.push_back({start.x - kLabelOffset - width, start.y - h / 2, width, h});
+  return boxes;
+}
+
+std::vector<PlotPoint> InBox(const AxisLimits& limits, const DrawnLine& line) {
+  std::vector<PlotPoint> points;
+  for (const auto& [T, y] : line.samples) points.push_back(limits.At(T, y));
+  return points;
+}
+
+void WriteLabel(std::string& out, const AxisLimits& limits, const PlacedLabel& label,
+                PlotPoint target, const std::string& colour, const std::string& text,
+                const std::function<double(double)>& plotY) {
+  if (label.leader) {
+    out += "\\draw[leader, " + colour + "] " +
+           AxisPoint(limits.PlotX(label.from.x), plotY(label.from.y)) + " -- " +
+           AxisPoint(limits.PlotX(target.x), plotY(target.y)) + ";\n";
+  }
+  out += "\\node[linelabel, text=" + colour + "] at " +
+         AxisPoint(limits.PlotX(label.box.x), plotY(label.box.y)) + " {" + TeXText(text) + "};\n";
+}
+
 void WriteMarks(std::string& out, const std::string& style, const std::string& marks) {
   if (marks.empty()) return;
   out += "\\addplot[scatter, only marks, scatter src=explicit symbolic, " + style +
          "] coordinates {" + marks + "};\n";
 }
 
-// The samples of the rate window's guide between the temperatures.
-std::vector<double> GuideTemperatures(double lowest, double highest) {
-  std::vector<double> temperatures;
-  for (int i = 0; i <= 24; ++i) {
-    temperatures.push_back(1.0 / (1.0 / highest + (1.0 / lowest - 1.0 / highest) * i / 24.0));
+std::string ScatterClasses() {
+  std::string classes = "  scatter/classes={";
+  for (std::size_t k = 0; k < kColours.size(); ++k) {
+    if (k > 0) classes += ", ";
+    classes += "l" + std::to_string(k) + "={draw=l" + std::to_string(k) + ", fill=l" +
+               std::to_string(k) + "}";
   }
-  return temperatures;
+  return classes + "}";
 }
 
-bool HasGuide(const SignaturePlot& plot, double lowest, double highest) {
-  return plot.window > 0.0 && highest > lowest;
-}
+LabelBox MarkBox(PlotPoint p) { return {p.x - 0.07, p.y - 0.07, 0.14, 0.14}; }
 
-void AddMarksAndGuide(const SignaturePlot& plot, double lowest, double highest, Bounds& bounds) {
-  for (const PlotLine& line : plot.lines) {
-    const Signature& s = *line.signature;
-    if (plot.window > 0.0 && s.peakTemperature > 0.0 && InPlot(plot, s.peakTemperature)) {
-      bounds.Add(s.peakTemperature, plot.window * s.peakTemperature * s.peakTemperature);
-    }
-    if (s.measuredPeak && InPlot(plot, s.measuredTemperature)) {
-      bounds.Add(s.measuredTemperature,
-                 s.measuredTimeConstant * s.measuredTemperature * s.measuredTemperature);
-    }
-  }
-  if (HasGuide(plot, lowest, highest)) {
-    for (double T : GuideTemperatures(lowest, highest)) bounds.Add(T, plot.window * T * T);
-  }
-  for (const MeasuredPoint& p : plot.points) {
-    bounds.Add(p.temperature, p.timeConstant * p.temperature * p.temperature);
-  }
-}
+void WriteArrhenius(std::string& out, const SignaturePlot& plot, const Layout& layout) {
+  const AxisLimits& limits = layout.limits;
+  WriteTitle(out, plot);
+  out += "\\begin{tikzpicture}\n\\begin{semilogyaxis}[\n" + AxisOptions(limits, kBoxHeight);
+  out += "  ymin=" + PlotNumber(limits.yMin) + ", ymax=" + PlotNumber(limits.yMax) + ",\n";
+  out += "  xlabel={$1000/T$ (K$^{-1}$)}, ylabel={$\\tau \\cdot T^2$ (s\\,K$^2$)},\n";
+  out += "  grid=major, major grid style={black!12}, clip=false, axis on top,\n";
+  out += ScatterClasses() + "]\n";
 
-void WriteWindowAndPeaks(std::string& out, const SignaturePlot& plot,
-                         const std::vector<DrawnLine>& lines, double lowest, double highest) {
-  std::string peaks;
-  std::string measured;
-  for (const DrawnLine& line : lines) {
-    const Signature& s = *plot.lines[line.k].signature;
-    if (plot.window > 0.0 && s.peakTemperature > 0.0 && InPlot(plot, s.peakTemperature)) {
-      peaks += Coordinate(s.peakTemperature, plot.window * s.peakTemperature * s.peakTemperature) +
-               " [" + ColourName(line.k) + "] ";
-    }
-    if (s.measuredPeak && InPlot(plot, s.measuredTemperature)) {
-      measured += Coordinate(s.measuredTemperature, s.measuredTimeConstant *
-                                                        s.measuredTemperature *
-                                                        s.measuredTemperature) +
-                  " [" + ColourName(line.k) + "] ";
-    }
+  // The cloud behind everything.
+  for (std::size_t i = 0; i < layout.cloud.size(); ++i) {
+    const DrawnLine& line = layout.cloud[i];
+    out += "% " + std::to_string(plot.lines.size() + 1 + i) + ": record " +
+           std::to_string(line.signature->recordIndex) + "\n";
+    WritePath(out, "cloud", line);
   }
-  if (HasGuide(plot, lowest, highest)) {
+  LabelScene scene;
+  scene.width = kBoxWidth;
+  scene.height = kBoxHeight;
+  if (HasGuide(layout)) {
     // tau = window is the curve window * T^2 here; every T-max lies on it.
     std::string guide;
-    for (double T : GuideTemperatures(lowest, highest)) {
+    PlotCurve curve;
+    curve.halfWidth = kGuideHalfWidth;
+    for (double T : GuideTemperatures(layout.guideLow, layout.guideHigh)) {
       guide += Coordinate(T, plot.window * T * T) + " ";
+      curve.points.push_back(limits.At(T, plot.window * T * T));
     }
-    out += "\\addplot[window] coordinates {" + guide + "} node[pos=1, anchor=north east, "
-           "font=\\scriptsize, text=black!60] {rate window " + Duration(plot.window) + "};\n";
+    out += "\\addplot[window] coordinates {" + guide + "};\n";
+    scene.barriers.push_back(std::move(curve));
+  }
+  std::string peaks;
+  std::string stored;
+  for (const DrawnLine& line : layout.coloured) {
+    const Signature& s = *line.signature;
+    out += "% " + std::to_string(line.key) + ": record " + std::to_string(s.recordIndex) + "\n";
+    WritePath(out, "signature, " + LineStyle(line.style), line);
+    scene.avoided.push_back({InBox(limits, line), 0.03});
+    if (MarksPeak(plot, line)) {
+      const double y = plot.window * s.peakTemperature * s.peakTemperature;
+      peaks += Coordinate(s.peakTemperature, y) + " [" + ColourName(line.style) + "] ";
+      scene.avoidedMarks.push_back(MarkBox(limits.At(s.peakTemperature, y)));
+    }
+    if (MarksStoredPeak(plot, s)) {
+      const double y = s.measuredTimeConstant * s.measuredTemperature * s.measuredTemperature;
+      stored += Coordinate(s.measuredTemperature, y) + " [" + ColourName(line.style) + "] ";
+      scene.avoidedMarks.push_back(MarkBox(limits.At(s.measuredTemperature, y)));
+    }
+  }
+  if (HasGuide(layout)) {
+    std::string guideText;
+    const LabelBox box = GuideTextBox(plot, layout, scene, guideText);
+    scene.blocked.push_back(box);
+    out += "\\node[anchor=south west, inner sep=1pt, font=\\scriptsize, text=black!60] at " +
+           AxisPoint(limits.PlotX(box.x), limits.PlotY(box.y)) + " {" + guideText + "};\n";
   }
   WriteMarks(out, "mark=o, mark size=2pt, line width=0.8pt, fill opacity=0", peaks);
-  WriteMarks(out, "mark=square*, mark size=1.8pt", measured);
+  WriteMarks(out, "mark=square*, mark size=1.8pt", stored);
+
+  double from = 0.0;
+  double to = 0.0;
+  if (FitEnds(plot, layout, from, to)) {
+    const double yFrom = FittedValue(*plot.fit, 1.0 / from);
+    const double yTo = FittedValue(*plot.fit, 1.0 / to);
+    if (plot.fit->errorsKnown) {
+      // The band of one standard error around the fit, under it.
+      std::string upper;
+      std::string lower;
+      for (double inverse : BandInverses(from, to)) {
+        const double y = FittedValue(*plot.fit, 1.0 / inverse);
+        const double error = std::exp(FittedLogError(*plot.fit, 1.0 / inverse));
+        upper += (upper.empty() ? "" : " -- ") + AxisPoint(1000.0 * inverse, y * error);
+        lower = " -- " + AxisPoint(1000.0 * inverse, y / error) + lower;
+      }
+      out += "\\fill[fitband] " + upper + lower + " -- cycle;\n";
+    }
+    out += "\\addplot[fit] coordinates {" + Coordinate(1.0 / from, yFrom) + " " +
+           Coordinate(1.0 / to, yTo) + "};\n";
+    scene.avoided.push_back({{limits.At(1.0 / from, yFrom), limits.At(1.0 / to, yTo)}, 0.05});
+  }
+  if (!layout.points.empty()) {
+    std::string coordinates;
+    for (const MeasuredPoint& p : layout.points) {
+      const double y = p.timeConstant * p.temperature * p.temperature;
+      coordinates += Coordinate(p.temperature, y) + " ";
+      scene.avoidedMarks.push_back(MarkBox(limits.At(p.temperature, y)));
+    }
+    out += "\\addplot[measured] coordinates {" + coordinates + "};\n";
+  }
+
+  // The labels last, over everything.
+  std::vector<LabelRequest> requests;
+  for (const DrawnLine& line : layout.coloured) {
+    const std::vector<PlotPoint> points = InBox(limits, line);
+    requests.push_back({LineCandidates(points, LabelWidth(LabelText(*line.signature))),
+                        points.back()});
+  }
+  const std::vector<PlacedLabel> placed = PlaceLabels(scene, requests);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const DrawnLine& line = layout.coloured[i];
+    WriteLabel(out, limits, placed[i], requests[i].target, ColourName(line.style),
+               LabelText(*line.signature), [&limits](double cm) { return limits.PlotY(cm); });
+  }
+  out += "\\end{semilogyaxis}\n";
+
+  // The same x axis on top, in kelvin.
+  std::string ticks;
+  std::string tickLabels;
+  for (int T : KelvinTicks(limits)) {
+    if (!ticks.empty()) {
+      ticks += ",";
+      tickLabels += ",";
+    }
+    ticks += PlotNumber(1000.0 / T);
+    tickLabels += std::to_string(T);
+  }
+  out += "\\begin{axis}[\n" + AxisOptions(limits, kBoxHeight);
+  out += "  ymin=0, ymax=1, axis x line*=top, axis y line=none, xlabel={$T$ (K)},\n";
+  out += "  xtick={" + ticks + "}, xticklabels={" + tickLabels + "}]\n\\end{axis}\n";
+  out += "\\end{tikzpicture}\n";
 }
 
-void WritePoints(std::string& out, const SignaturePlot& plot) {
-  if (plot.points.empty()) return;
-  std::string coordinates;
-  double lowest = plot.points.front().temperature;
-  double highest = lowest;
-  for (const MeasuredPoint& p : plot.points) {
-    coordinates += Coordinate(p.temperature, p.timeConstant * p.temperature * p.temperature) + " ";
-    lowest = std::min(lowest, p.temperature);
-    highest = std::max(highest, p.temperature);
-  }
-  if (plot.fit) {
-    // The fit a little beyond the measured temperatures, so it shows past
-    // the first and last point.
-    const double from = 1.0 / highest - 0.05 * (1.0 / lowest - 1.0 / highest);
-    const double to = 1.0 / lowest + 0.05 * (1.0 / lowest - 1.0 / highest);
-    out += "\\addplot[fit] coordinates {" +
-           Coordinate(1.0 / from, FittedValue(*plot.fit, 1.0 / from)) + " " +
-           Coordinate(1.0 / to, FittedValue(*plot.fit, 1.0 / to)) + "};\n";
-  }
-  out += "\\addplot[measured] coordinates {" + coordinates + "};\n";
-}
-
-void WriteExplanation(std::string& out, const SignaturePlot& plot) {
+void WriteExplanation(std::string& out, const SignaturePlot& plot, const Layout& layout) {
   out += "\n\\smallskip\\noindent{\\footnotesize Each line is $\\tau \\cdot T^2$ of one record, "
-         "computed from its energy and cross-section over ";
-  out += "its temperature range (field 20, else " + PlotNumber(kRangeBelowPeak) + " to " +
-         PlotNumber(kRangeAbovePeak) + " times its $T_{max}$)";
+         "computed from its energy and cross-section over its temperature range (field 20, "
+         "else " + PlotNumber(kRangeBelowPeak) + " to " + PlotNumber(kRangeAbovePeak) +
+         " times its $T_{max}$)";
   if (plot.rangeLow && plot.rangeHigh) {
     out += " within the plot's " + PlotNumber(*plot.rangeLow) + " to " +
            PlotNumber(*plot.rangeHigh) + "\\,K";
   }
-  out += ". ";
-  if (plot.window > 0.0) {
-    out += "The grey curve is the rate window of " + Duration(plot.window) +
-           "; the open circles on it are the lines' $T_{max}$. ";
+  out += ", where $\\tau$ lies between " + Duration(plot.tauLow) + " and " +
+         Duration(plot.tauHigh) + ". ";
+  if (!layout.coloured.empty()) {
+    out += std::string("The coloured lines are ") +
+           (plot.points.empty() ? "the first selected records of the library"
+                                : "the best-ranked records") +
+           ", listed below";
+    out += layout.cloud.empty() ? ". " : "; the grey ones are the other selected records. ";
   }
-  out += "Filled squares: the peaks measured for the records (fields 21 and 22).";
-  if (!plot.points.empty()) out += " Black dots: the measured points; dashed: their fit.";
+  if (HasGuide(layout)) {
+    out += "The thick grey curve is the rate window of " + Duration(plot.window) +
+           "; the open circles on it are the coloured lines' $T_{max}$. ";
+  }
+  out += "Filled squares: the peaks stored for the records (fields 21 and 22).";
+  if (!layout.points.empty()) out += " Black dots: the measured points; dashed: their fit, in a band of one standard error where the errors are known.";
   if (plot.leftOut > 0) {
     out += " " + std::to_string(plot.leftOut) + " further selected signatures are left out.";
+  }
+  out += " Top axis: the temperature.}\n";
+}
+
+void WriteKey(std::string& out, const SignaturePlot& plot, const Layout& layout) {
+  if (layout.coloured.empty()) return;
+  const bool ranked = !plot.points.empty();
+  out += "\n\\medskip\\noindent{\\footnotesize\\setlength{\\tabcolsep}{4pt}%\n";
+  out += "\\begin{tabular}{@{}";
+  out += ranked ? "r" : "";
+  out += "lllcrllrrrl";
+  out += ranked ? "r" : "";
+  out += "@{}}\n";
+  out += std::string(ranked ? "rank & " : "") +
+         "line & identifier & material & & $E$ (eV) & $\\sigma$ stored (cm$^2$) & "
+         "$\\sigma$ used & $m^*/m_0$ & range (K) & $T_{max}$ (K) & stored peak (K)" +
+         (ranked ? " & " + plot.measureHead : std::string()) + " \\\\ \\hline\n";
+  for (const DrawnLine& line : layout.coloured) {
+    const PlotLine& entry = plot.lines[line.key - 1];
+    const Signature& s = *line.signature;
+    if (ranked) out += (entry.rank > 0 ? std::to_string(entry.rank) : std::string()) + " & ";
+    out += "\\tikz\\draw[signature, " + LineStyle(line.style) +
+           "] (0,0.6ex) -- (2.2em,0.6ex); & ";
+    out += TeXText(s.identifier) + " & " + TeXText(s.material) + " & ";
+    out += std::string(s.carrier == 1 ? "n" : "p") + " & ";
+    out += NumberText(s.energy, 3, 5) + " & " + TeXText(s.crossSectionText) + " & ";
+    // The cross-section the prefactor takes, where the rescaling to the
+    // material's mass changed the stored one.
+    if (s.crossSection != s.storedCrossSection) out += NumberText(s.crossSection, -2, 8);
+    out += " & " + PlotNumber(s.mass) + " & ";
+    if (s.rangeFromLibrary) {
+      out += NumberText(s.lowTemperature, 0, 1) + "--" + NumberText(s.highTemperature, 0, 1);
+    }
+    out += " & ";
+    out += s.peakTemperature > 0.0 ? NumberText(s.peakTemperature, 1, 5) : std::string("--");
+    out += " & ";
+    if (s.measuredPeak) {
+      out += NumberText(s.measuredTemperature, 1, 5) + " at " + Duration(s.measuredTimeConstant);
+    }
+    if (ranked) out += " & " + entry.measure;
+    out += " \\\\\n";
+  }
+  out += "\\end{tabular}\\par}\n";
+  out += "\n\\smallskip\\noindent{\\footnotesize $T_{max}$ at the rate window of " +
+         Duration(plot.window) +
+         "; $\\sigma$ used: the stored one rescaled to the material's effective mass $m^*$ "
+         "(as a ratio to the free electron mass) of the level's carrier.}\n";
+}
+
+// The part of a simulated spectrum worth drawing: from where it rises above
+// a thousandth of its peak to where it falls below it again, at most a few
+// hundred points, the peak always among them.
+std::vector<std::pair<double, double>> CurveSamples(const SimulatedSpectrum& spectrum) {
+  constexpr std::size_t kMostSamples = 300;
+  const auto& all = spectrum.samples;
+  std::vector<std::pair<double, double>> kept;
+  if (all.empty() || spectrum.peakSignal <= 0.0) return kept;
+  const double floor = 1e-3 * spectrum.peakSignal;
+  std::size_t first = 0;
+  while (first + 1 < all.size() && all[first + 1].second < floor) ++first;
+  std::size_t last = all.size() - 1;
+  while (last > first + 1 && all[last - 1].second < floor) --last;
+  const std::size_t stride = std::max<std::size_t>(1, (last - first) / kMostSamples + 1);
+  for (std::size_t i = first; i <= last; i += stride) {
+    kept.push_back(all[i]);
+    const std::size_t next = i + stride;
+    if (all[i].first < spectrum.peakTemperature && next <= last &&
+        all[next].first > spectrum.peakTemperature) {
+      kept.emplace_back(spectrum.peakTemperature, spectrum.peakSignal);
+    }
+  }
+  if (kept.back().first != all[last].first) kept.push_back(all[last]);
+  return kept;
+}
+
+void WriteSpectrum(std::string& out, const SignaturePlot& plot, const Layout& layout,
+                   SignaturePhysics& physics) {
+  const SpectrumWeighting& weighting = *plot.spectrum;
+  const double low = std::max(1.0, layout.limits.LowestTemperature());
+  const double high = layout.limits.HighestTemperature();
+  std::vector<SimulatedSpectrum> spectra;
+  double highestPeak = 0.0;
+  for (const DrawnLine& line : layout.coloured) {
+    spectra.push_back(SimulateSpectrum(*line.signature, physics, weighting, low, high));
+    highestPeak = std::max(highestPeak, spectra.back().peakSignal);
+  }
+  // The measured scan scaled to the highest simulated peak, turned over
+  // when its largest excursion is negative, as a majority-carrier
+  // capacitance transient gives.
+  double scale = 0.0;
+  double largest = 0.0;
+  for (const ScanPoint& p : plot.scan) {
+    if (std::fabs(p.signal) > std::fabs(largest)) largest = p.signal;
+  }
+  if (largest != 0.0) scale = (highestPeak > 0.0 ? highestPeak : 1.0) / largest;
+  double yMin = 0.0;
+  double yMax = highestPeak > 0.0 ? highestPeak : 1.0;
+  for (const ScanPoint& p : plot.scan) {
+    if (p.temperature < low || p.temperature > high) continue;
+    yMin = std::min(yMin, p.signal * scale);
+    yMax = std::max(yMax, p.signal * scale);
+  }
+  const double span = yMax - yMin;
+  yMax += 0.12 * span;
+  if (yMin < 0.0) yMin -= 0.04 * span;
+  const auto boxY = [&](double y) { return (y - yMin) / (yMax - yMin) * kSpectrumHeight; };
+  const auto plotY = [&](double cm) { return yMin + cm / kSpectrumHeight * (yMax - yMin); };
+  const auto boxX = [&](double T) { return (T - low) / (high - low) * kBoxWidth; };
+  const auto plotX = [&](double cm) { return low + cm / kBoxWidth * (high - low); };
+
+  if (plot.arrhenius) out += "\n\\clearpage\n";
+  out += "\n\\noindent{\\centering Simulated DLTS spectra of the coloured lines: " +
+         TeXText(WeightingText(weighting)) + "\\par}\\medskip\n\\noindent\n";
+  out += "\\begin{tikzpicture}\n\\begin{axis}[\n  scale only axis, width=" +
+         PlotNumber(kBoxWidth) + "cm, height=" + PlotNumber(kSpectrumHeight) + "cm,\n";
+  out += "  xmin=" + PlotNumber(low) + ", xmax=" + PlotNumber(high) + ", ymin=" +
+         PlotNumber(yMin) + ", ymax=" + PlotNumber(yMax) + ",\n";
+  out += "  xlabel={$T$ (K)}, ylabel={signal $S$}, grid=major, major grid style={black!12},\n";
+  out += "  clip=false, axis on top, scaled y ticks=false,\n"
+         "  yticklabel style={/pgf/number format/fixed, /pgf/number format/precision=3},\n" + ScatterClasses() + "]\n";
+
+  LabelScene scene;
+  scene.width = kBoxWidth;
+  scene.height = kSpectrumHeight;
+  std::vector<LabelRequest> requests;
+  std::string peaks;
+  for (std::size_t i = 0; i < spectra.size(); ++i) {
+    const DrawnLine& line = layout.coloured[i];
+    const SimulatedSpectrum& spectrum = spectra[i];
+    out += "% " + std::to_string(line.key) + ": spectrum of record " +
+           std::to_string(line.signature->recordIndex) + "\n";
+    const std::vector<std::pair<double, double>> samples = CurveSamples(spectrum);
+    if (samples.size() < 2) {
+      requests.push_back({});
+      continue;
+    }
+    std::string path;
+    PlotCurve curve;
+    curve.halfWidth = 0.03;
+    for (const auto& [T, signal] : samples) {
+      path += "(" + PlotNumber(T) + "," + PlotNumber(signal) + ") ";
+      curve.points.push_back({boxX(T), boxY(signal)});
+    }
+    out += "\\addplot[signature, " + LineStyle(line.style) + "] coordinates {" + path + "};\n";
+    scene.avoided.push_back(curve);
+    const PlotPoint top{boxX(spectrum.peakTemperature), boxY(spectrum.peakSignal)};
+    peaks += "(" + PlotNumber(spectrum.peakTemperature) + "," + PlotNumber(spectrum.peakSignal) +
+             ") [" + ColourName(line.style) + "] ";
+    scene.blocked.push_back(MarkBox(top));
+    // Above the peak, then to either side of it, then higher.
+    const double width = LabelWidth(LabelText(*line.signature));
+    LabelRequest request;
+    request.target = top;
+    for (double up = 0.12; up < 1.2; up += 0.35) {
+      request.candidates.push_back({top.x - width / 2, top.y + up, width, kLabelHeight});
+      request.candidates.push_back({top.x + 0.12, top.y + up - 0.1, width, kLabelHeight});
+      request.candidates.push_back({top.x - 0.12 - width, top.y + up - 0.1, width, kLabelHeight});
+    }
+    requests.push_back(std::move(request));
+  }
+  WriteMarks(out, "mark=o, mark size=2pt, line width=0.8pt, fill opacity=0", peaks);
+  if (scale != 0.0) {
+    std::string coordinates;
+    for (const ScanPoint& p : plot.scan) {
+      if (p.temperature < low || p.temperature > high) continue;
+      coordinates += "(" + PlotNumber(p.temperature) + "," + PlotNumber(p.signal * scale) + ") ";
+    }
+    if (!coordinates.empty()) out += "\\addplot[scan] coordinates {" + coordinates + "};\n";
+  }
+  const std::vector<PlacedLabel> placed = PlaceLabels(scene, requests);
+  for (std::size_t i = 0, r = 0; i < requests.size(); ++i) {
+    if (requests[i].candidates.empty()) continue;
+    const DrawnLine& line = layout.coloured[i];
+    const PlacedLabel& label = placed[r++];
+    if (label.leader) {
+      out += "\\draw[leader, " + ColourName(line.style) + "] (axis cs:" +
+             PlotNumber(plotX(label.from.x)) + "," + PlotNumber(plotY(label.from.y)) +
+             ") -- (axis cs:" + PlotNumber(plotX(requests[i].target.x)) + "," +
+             PlotNumber(plotY(requests[i].target.y)) + ");\n";
+    }
+    out += "\\node[linelabel, text=" + ColourName(line.style) + "] at (axis cs:" +
+           PlotNumber(plotX(label.box.x)) + "," + PlotNumber(plotY(label.box.y)) + ") {" +
+           TeXText(LabelText(*line.signature)) + "};\n";
+  }
+  out += "\\end{axis}\n\\end{tikzpicture}\n";
+  out += "\n\\smallskip\\noindent{\\footnotesize The signal of a transient of unit amplitude, ";
+  if (weighting.kind == SpectrumWeighting::Kind::kBoxcar) {
+    out += "$S = e^{-t_1/\\tau} - e^{-t_2/\\tau}$ with $t_1$ = " + Duration(weighting.t1) +
+           " and $t_2$ = " + Duration(weighting.t2);
+  } else {
+    out += "weighted $+1$ over the first half of the period $P$ = " + Duration(weighting.period) +
+           " and $-1$ over the second, $S = (\\tau/P)\\,(1 - e^{-P/2\\tau})^2$";
+  }
+  out += "; it peaks where $\\tau$ = " + Duration(PeakTimeConstant(weighting)) +
+         ". Open circles: each line's peak, on a grid of " + PlotNumber(kSpectrumStep) + "\\,K.";
+  if (scale != 0.0) {
+    out += " Black: the measured scan, multiplied by " + NumberText(scale, -2, 8) +
+           " to the height of the highest simulated peak.";
   }
   out += "}\n";
 }
 
-void WriteKey(std::string& out, const SignaturePlot& plot) {
-  const bool ranked = !plot.points.empty();
-  out += "\n\\footnotesize\n\\begin{longtable}{@{}";
-  out += ranked ? "r" : "";
-  out += "lllcrrrrr@{}}\n";
-  const std::string head = std::string(ranked ? "rank & " : "") +
-                           "line & identifier & material & & $E$ (eV) & $\\sigma$ (cm$^2$) & "
-                           "range (K) & $T_{max}$ (K) & " +
-                           (ranked ? "RMS $\\Delta T$ (K)" : "peak (K)") + " \\\\ \\hline\n";
-  out += head + "\\endfirsthead\n" + head + "\\endhead\n";
-  for (std::size_t k = 0; k < plot.lines.size(); ++k) {
-    const PlotLine& line = plot.lines[k];
-    const Signature& s = *line.signature;
-    double low = 0.0;
-    double high = 0.0;
-    LineRange(plot, s, low, high);
-    if (ranked) out += (line.rank > 0 ? std::to_string(line.rank) : std::string()) + " & ";
-    out += "\\tikz\\draw[signature, " + LineStyle(k) + "] (0,0.6ex) -- (2.2em,0.6ex); & ";
-    out += TeXText(s.identifier) + " & " + TeXText(s.material) + " & ";
-    out += std::string(s.carrier == 1 ? "n" : "p") + " & ";
-    out += NumberText(s.energy, 3, 5) + " & " + NumberText(s.crossSection, -2, 8) + " & ";
-    out += s.HasRange() ? NumberText(s.lowTemperature, 0, 1) + "--" + NumberText(s.highTemperature, 0, 1)
-                        : std::string();
-    out += " & ";
-    out += s.peakTemperature > 0.0 ? NumberText(s.peakTemperature, 1, 5) : std::string("--");
-    out += " & ";
-    if (ranked) {
-      if (line.rank > 0) out += std::isfinite(line.rms) ? NumberText(line.rms, 2, 5) : "none";
-    } else if (s.measuredPeak) {
-      out += NumberText(s.measuredTemperature, 1, 5);
+// The temperature between low and high where f(T) = target, f decreasing.
+double Crossing(double low, double high, double target, const std::function<double(double)>& f) {
+  double a = 1.0 / high;  // in 1/T, where f is lowest
+  double b = 1.0 / low;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = 0.5 * (a + b);
+    if (f(1.0 / mid) > target) {
+      b = mid;
+    } else {
+      a = mid;
     }
-    out += " \\\\\n";
   }
-  out += "\\end{longtable}\n";
+  return 1.0 / (0.5 * (a + b));
+}
+
+// The temperatures of a line before the band cuts it: its range, over the
+// measured temperatures too so that each line can be compared with the
+// points, within the plot's range.
+bool Extent(const SignaturePlot& plot, const Signature& s, double& low, double& high) {
+  if (!s.HasRange()) return false;
+  low = s.lowTemperature;
+  high = s.highTemperature;
+  for (const MeasuredPoint& p : plot.points) {
+    low = std::min(low, p.temperature);
+    high = std::max(high, p.temperature);
+  }
+  low = std::max(low, plot.rangeLow.value_or(0.0));
+  high = std::min(high, plot.rangeHigh.value_or(std::numeric_limits<double>::infinity()));
+  return low < high;
 }
 
 }  // namespace
+
+bool DrawnSpan(const SignaturePlot& plot, const Signature& s, SignaturePhysics& physics,
+               double& low, double& high) {
+  if (!Extent(plot, s, low, high)) return false;
+  physics.Select(s);
+  const double lowest = std::log(plot.tauLow);
+  const double highest = std::log(plot.tauHigh);
+  // ln tau; no time constant (E / kT above 300) is one far too long.
+  const std::function<double(double)> logTau = [&](double T) {
+    const double tau = physics.TimeConstant(s, T);
+    return tau > Emission::tiny ? std::log(tau) : std::numeric_limits<double>::infinity();
+  };
+  if (s.energy > 0.0) {
+    // tau falls as T rises: one stretch within the band.
+    if (logTau(low) < lowest || logTau(high) > highest) return false;
+    if (logTau(low) > highest) low = Crossing(low, high, highest, logTau);
+    if (logTau(high) < lowest) high = Crossing(low, high, lowest, logTau);
+    return low < high;
+  }
+  // A level at or above its band edge: tau need not fall with T. The
+  // longest stretch of samples within the band.
+  constexpr int kSamples = 64;
+  int bestFirst = -1;
+  int bestLength = 0;
+  int first = -1;
+  double from = low;
+  double to = high;
+  for (int i = 0; i <= kSamples + 1; ++i) {
+    bool inside = false;
+    if (i <= kSamples) {
+      const double T = 1.0 / (1.0 / high + (1.0 / low - 1.0 / high) * i / kSamples);
+      const double value = logTau(T);
+      inside = value >= lowest && value <= highest;
+    }
+    if (inside && first < 0) first = i;
+    if (!inside && first >= 0) {
+      if (i - first > bestLength) {
+        bestFirst = first;
+        bestLength = i - first;
+      }
+      first = -1;
+    }
+  }
+  if (bestLength < 2) return false;
+  const auto at = [&](int i) { return 1.0 / (1.0 / high + (1.0 / low - 1.0 / high) * i / kSamples); };
+  to = at(bestFirst);
+  from = at(bestFirst + bestLength - 1);
+  low = from;
+  high = to;
+  return low < high;
+}
+
+bool Drawable(const SignaturePlot& plot, const Signature& s, SignaturePhysics& physics) {
+  if (s.energy > 0.0) {
+    // tau falls as T rises: its ends tell.
+    double low = 0.0;
+    double high = 0.0;
+    if (!Extent(plot, s, low, high)) return false;
+    physics.Select(s);
+    const double tauAtLow = physics.TimeConstant(s, low);
+    const double tauAtHigh = physics.TimeConstant(s, high);
+    if (tauAtHigh > plot.tauHigh || (tauAtLow > Emission::tiny && tauAtLow < plot.tauLow)) {
+      return false;
+    }
+    return tauAtHigh > Emission::tiny;
+  }
+  double low = 0.0;
+  double high = 0.0;
+  return DrawnSpan(plot, s, physics, low, high);
+}
+
+std::uint32_t OwnColour(std::string_view identifier) {
+  // FNV-1a: the same number for the same identifier everywhere.
+  std::uint32_t hash = 2166136261u;
+  for (char c : identifier) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash % kColours.size();
+}
 
 std::string PlotNumber(double x) {
   std::array<char, 32> buffer{};
@@ -433,25 +971,15 @@ std::string PlotNumber(double x) {
 
 std::string SignatureDocument(const SignaturePlot& plot, SignaturePhysics& physics) {
   std::string out;
-  out.reserve(4096 + plot.lines.size() * 400);
+  out.reserve(8192 + (plot.lines.size() + plot.background.size()) * 160);
   WritePreamble(out, plot);
-  Bounds bounds;
-  double lowest = plot.rangeLow.value_or(std::numeric_limits<double>::infinity());
-  double highest = plot.rangeHigh.value_or(0.0);
-  const std::vector<DrawnLine> lines = ComputeLines(plot, physics, bounds, lowest, highest);
-  for (const MeasuredPoint& p : plot.points) {
-    lowest = std::min(lowest, p.temperature);
-    highest = std::max(highest, p.temperature);
+  const Layout layout = MakeLayout(plot, physics);
+  if (plot.arrhenius) {
+    WriteArrhenius(out, plot, layout);
+    WriteExplanation(out, plot, layout);
   }
-  AddMarksAndGuide(plot, lowest, highest, bounds);
-  const AxisLimits limits = LimitsOf(bounds);
-  WriteAxisStart(out, plot, limits);
-  WriteLines(out, plot, lines, limits);
-  WriteWindowAndPeaks(out, plot, lines, lowest, highest);
-  WritePoints(out, plot);
-  out += "\\end{semilogyaxis}\n\\end{tikzpicture}\n";
-  WriteExplanation(out, plot);
-  WriteKey(out, plot);
+  WriteKey(out, plot, layout);
+  if (plot.spectrum) WriteSpectrum(out, plot, layout, physics);
   out += "\\end{document}\n";
   return out;
 }

@@ -123,6 +123,18 @@ bool SignaturesRun::ReadPoints() {
     Say(FileFailure("cannot read", "points file", name, dosCalls_, error));
     return false;
   }
+  if (IsMeasuredScan(text)) {
+    if (!options_.spectrum && !options_.spectrumOnly) {
+      Say("points file " + Quoted(name) +
+          " holds a measured scan (T,signal): it goes with --spectrum or --spectrum-only");
+      return false;
+    }
+    if (std::string problem = ParseMeasuredScan(text, scan_); !problem.empty()) {
+      Say("points file " + Quoted(name) + " " + problem);
+      return false;
+    }
+    return true;
+  }
   if (std::string problem = ParseMeasuredPoints(text, points_); !problem.empty()) {
     Say("points file " + Quoted(name) + " " + problem);
     return false;
@@ -286,7 +298,7 @@ bool SignaturesRun::Rank(SignaturePhysics& physics, SignaturePlot& plot) {
                     SignedNumberText(ranked.energyDifference, 3),
                     SignedNumberText(ranked.logCrossSectionDifference, 2),
                     ranked.outsideStoredRange ? "points outside the stored range" : ""});
-    plot.lines.push_back(PlotLine{&s, r + 1, ranked.rmsDeltaT});
+    plot.lines.push_back(PlotLine{&s, r + 1, reached ? NumberText(ranked.rmsDeltaT, 2, 5) : "none"});
   }
   if (ranking.ranked.empty()) {
     out_ << "no selected record is of " << Shown(materialName) << " for " << CarrierName(sample_.carrier)
@@ -314,39 +326,68 @@ void SignaturesRun::Plot() {
   const auto inRange = [rangeLow, rangeHigh](const Signature& s) {
     return s.lowTemperature < rangeHigh && s.highTemperature > rangeLow;
   };
-  const auto drawable = [&inRange](const Signature& s) { return s.HasRange() && inRange(s); };
 
   SignaturePlot plot;
   plot.libraryName = std::string(names_.libraryName.view());
   plot.window = window_;
   plot.rangeLow = options_.rangeLow;
   plot.rangeHigh = options_.rangeHigh;
+  plot.tauLow = options_.tauLow.value_or(kDefaultTauLow);
+  plot.tauHigh = options_.tauHigh.value_or(kDefaultTauHigh);
   plot.points = points_;
-
-  if (!points_.empty() && !Rank(physics, plot)) {
-    status_ = kSignaturesFailed;
-    return;
+  plot.scan = scan_;
+  plot.arrhenius = !options_.spectrumOnly;
+  if (options_.spectrum || options_.spectrumOnly) {
+    SpectrumWeighting weighting = DefaultGates(window_);
+    if (options_.gateFirst) {
+      weighting.t1 = *options_.gateFirst;
+      weighting.t2 = *options_.gateSecond;
+    }
+    if (options_.lockInPeriod) {
+      weighting.kind = SpectrumWeighting::Kind::kLockIn;
+      weighting.period = *options_.lockInPeriod;
+    }
+    plot.spectrum = weighting;
   }
-  // The ranked lines first, best first, as room is left; then every other
-  // line in library order.
+  const auto drawable = [&](const Signature& s) { return Drawable(plot, s, physics); };
+
+  if (!points_.empty()) {
+    if (!Rank(physics, plot)) {
+      status_ = kSignaturesFailed;
+      return;
+    }
+    SayPointsOutsideRange();
+  }
+  // The ranked lines first, best first, then every other line in library
+  // order, as room is left: the first in colour, the rest grey.
+  const std::uint32_t colouredLines = options_.colouredLines.value_or(kDefaultColouredLines);
   std::vector<bool> taken(signatures.size(), false);
   std::vector<PlotLine> ranked;
   ranked.swap(plot.lines);
+  std::uint32_t drawn = 0;
   const auto take = [&](const PlotLine& line) {
     const auto index = static_cast<std::size_t>(line.signature - signatures.data());
-    if (taken[index] || plot.lines.size() >= kMaxPlotLines || !drawable(*line.signature)) return;
-    plot.lines.push_back(line);
+    if (taken[index] || drawn >= kMaxPlotLines || !drawable(*line.signature)) return;
+    if (plot.lines.size() < colouredLines) {
+      plot.lines.push_back(line);
+    } else {
+      plot.background.push_back(line.signature);
+    }
     taken[index] = true;
+    ++drawn;
   };
   for (const PlotLine& line : ranked) take(line);
   std::uint32_t drawableCount = 0;
   std::uint32_t outside = 0;
   for (std::uint32_t i = 0; i < signatures.size(); ++i) {
-    if (drawable(signatures[i])) ++drawableCount;
-    if (signatures[i].HasRange() && !inRange(signatures[i])) ++outside;
-    take(PlotLine{&signatures[i], 0, 0.0});
+    if (signatures[i].HasRange() && !inRange(signatures[i])) {
+      ++outside;
+    } else if (taken[i] || drawable(signatures[i])) {
+      ++drawableCount;
+    }
+    take(PlotLine{&signatures[i], 0, ""});
   }
-  plot.leftOut = drawableCount - static_cast<std::uint32_t>(plot.lines.size());
+  plot.leftOut = drawableCount - drawn;
   if (plot.leftOut > 0) {
     Say(std::to_string(plot.leftOut) + " of " + std::to_string(drawableCount) +
         " lines are left out: a plot holds at most " + std::to_string(kMaxPlotLines) +
@@ -360,10 +401,25 @@ void SignaturesRun::Plot() {
   const std::uint32_t withoutLine = library_.selectedCount - drawableCount - outside;
   if (withoutLine > 0) {
     Say(std::to_string(withoutLine) + " of " + std::to_string(library_.selectedCount) +
-        " selected records have no line: no valid energy, no cross-section or no temperature "
-        "range");
+        " selected records have no line: no valid energy, no cross-section, no temperature "
+        "range, or no time constant from " + PlotNumber(plot.tauLow) + " to " +
+        PlotNumber(plot.tauHigh) + " s within it");
   }
   if (!WriteDocument(SignatureDocument(plot, physics))) status_ = kSignaturesFailed;
+}
+
+void SignaturesRun::SayPointsOutsideRange() {
+  if (!options_.rangeLow || !options_.rangeHigh) return;
+  std::string outside;
+  std::size_t count = 0;
+  for (const MeasuredPoint& p : points_) {
+    if (p.temperature >= *options_.rangeLow && p.temperature <= *options_.rangeHigh) continue;
+    outside += (count++ == 0 ? "" : ", ") + PlotNumber(p.temperature) + " K";
+  }
+  if (count == 0) return;
+  Say(std::to_string(count) + " of " + std::to_string(points_.size()) +
+      " measured points lie outside the range " + PlotNumber(*options_.rangeLow) + ":" +
+      PlotNumber(*options_.rangeHigh) + " K and are not drawn: " + outside);
 }
 
 bool SignaturesRun::OutputIsAnInput() {

@@ -26,6 +26,7 @@
 #include "signatures/ranking.h"
 #include "signatures/signature_plot.h"
 #include "signatures/signature.h"
+#include "signatures/spectrum.h"
 #include "support/console.h"
 #include "support/dos_calls.h"
 #include "support/file_access.h"
@@ -87,6 +88,8 @@ class SignaturesRun {
   bool Rank(SignaturePhysics& physics, SignaturePlot& plot);
   void Check();
   void Plot();
+  // Names on standard error the measured points that --range leaves out.
+  void SayPointsOutsideRange();
   void Say(std::string_view line);
 
   std::ostream& out_;
@@ -110,6 +113,7 @@ class SignaturesRun {
   SignatureOptions options_;
   std::vector<MeasuredPoint> points_;
   Sample sample_;
+  std::vector<ScanPoint> scan_;  // a measured scan, for the spectra
   FileNames names_;
   Settings settings_;
   double window_ = 0.0;

@@ -57,15 +57,18 @@ struct SignaturesFixture {
   }
   std::string Document() { return dos.files["SIGNATURES.TEX"]; }
 
-  // The records the document draws, by their position in the library.
+  // The records the document draws, by their position in the library, in
+  // the order of their numbers: the key's, then the grey lines'.
   std::vector<int> DrawnRecords() {
-    std::vector<int> records;
-    const std::regex line("\n% [0-9]+: record ([0-9]+)\n");
+    std::map<int, int> records;
+    const std::regex line("\n% ([0-9]+): record ([0-9]+)\n");
     const std::string document = Document();
     for (std::sregex_iterator it(document.begin(), document.end(), line), end; it != end; ++it) {
-      records.push_back(std::stoi((*it)[1]));
+      records[std::stoi((*it)[1])] = std::stoi((*it)[2]);
     }
-    return records;
+    std::vector<int> drawn;
+    for (const auto& [number, record] : records) drawn.push_back(record);
+    return drawn;
   }
 };
 
@@ -125,15 +128,15 @@ TEST(SignaturesRunTest, DocumentHoldsLinesMarksGuideAndKey) {
   ASSERT_EQ(run.Run({}), 0);
   EXPECT_EQ(run.err.str(),
             "dravolin-signatures: 1 of 3 selected records have no line: no valid energy, no "
-            "cross-section or no temperature range\n");
+            "cross-section, no temperature range, or no time constant from 1e-06 to 100 s "
+            "within it\n");
   const std::string document = run.Document();
   EXPECT_EQ(document.rfind("% Signature plot", 0), 0u);
   EXPECT_NE(document.find("\\end{document}\n"), std::string::npos);
   EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{1, 2}));
-  // One line each, labelled with its identifier at its low-temperature end.
+  // One line each, labelled with its identifier.
   EXPECT_NE(document.find("(axis cs:5,"), std::string::npos);  // 200 K
-  EXPECT_NE(document.find("node[endlabel, text=c0] {1-001 GaAs}"),
-            std::string::npos);
+  EXPECT_NE(document.find(") {1-001 GaAs};"), std::string::npos);
   EXPECT_NE(document.find("{2-001 G\\_a\\&As\\%}"), std::string::npos);
   // The library's texts escaped in the key.
   EXPECT_NE(document.find("& G\\_a\\&As\\% &"), std::string::npos);
@@ -141,7 +144,7 @@ TEST(SignaturesRunTest, DocumentHoldsLinesMarksGuideAndKey) {
   // measured peak.
   EXPECT_NE(document.find("{rate window 10\\,ms}"), std::string::npos);
   EXPECT_NE(document.find("mark=o"), std::string::npos);
-  EXPECT_NE(document.find("mark=square*, mark size=1.8pt] coordinates {(4,625) [c0] }"),
+  EXPECT_NE(document.find("mark=square*, mark size=1.8pt] coordinates {(4,625) [l"),
             std::string::npos);
   EXPECT_EQ(document.find("measured points"), std::string::npos);
 }
@@ -235,8 +238,11 @@ TEST(SignaturesRunTest, PointsAreFittedRankedAndDrawn) {
   const std::string document = run.Document();
   EXPECT_NE(document.find("\\addplot[measured] coordinates {(4.34783,"), std::string::npos);
   EXPECT_NE(document.find("\\addplot[fit]"), std::string::npos);
-  EXPECT_NE(document.find("measured points, fit: $E = 0.5"), std::string::npos);
-  // The key in the order of the ranking; the record of another material after it.
+  EXPECT_NE(document.find("measured points, fit: $E = 0.500 \\pm 0.00"), std::string::npos);
+  // The fit in its band of one standard error.
+  EXPECT_NE(document.find("\\fill[fitband] (axis cs:"), std::string::npos);
+  // The key in the order of the ranking; the record of another material
+  // after it. Record 4's line reaches the points though its range does not.
   EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{1, 4, 3, 2, 5}));
 
   // A tighter limit, and a sample the library holds no record of.
@@ -290,6 +296,89 @@ TEST(SignaturesRunTest, RankingNeedsTheSamplesMaterialAndCarrier) {
           << c.material;
     }
   }
+}
+
+TEST(SignaturesRunTest, RangeBoundsAxesPointsAndFit) {
+  SignaturesFixture run;
+  run.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15", "200-300")});
+  run.dos.files["P.CSV"] = kPoints;
+  ASSERT_EQ(run.Run({"--points", "P.CSV", "--material", "Si", "--carrier", "n", "--range", "235:265"}), 0) << run.err.str();
+  EXPECT_NE(run.err.str().find("dravolin-signatures: 2 of 5 measured points lie outside the range "
+                               "235:265 K and are not drawn: 230 K, 270 K\n"),
+            std::string::npos) << run.err.str();
+  const std::string document = run.Document();
+  // The axes end at the range, whatever else there is.
+  const double xMin = 1000.0 / 265;
+  const double xMax = 1000.0 / 235;
+  EXPECT_NE(document.find("xmin=3.77358, xmax=4.25532,"), std::string::npos);
+  // Of the points only those from 240 to 260 K are drawn, and the fit within the range.
+  EXPECT_NE(document.find("\\addplot[measured] coordinates {(4.16667,9043.2) (4,3431.25) (3.84615,1406.08) }"),
+            std::string::npos);
+  const std::regex fit("\\\\addplot\\[fit\\] coordinates \\{\\(([^,]+),[^)]*\\) \\(([^,]+),");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(document, match, fit));
+  EXPECT_GE(std::stod(match[1]), xMin - 1e-5);
+  EXPECT_LE(std::stod(match[2]), xMax + 1e-5);
+}
+
+TEST(SignaturesRunTest, KeyShowsStoredAndUsedSigmaPeakAndMasses) {
+  SignaturesFixture run;
+  // Stored for a hole mass of 0.45; GaAs has 0.5, so sigma becomes 9.0E-15.
+  const LibraryRecord rescaled =
+      MakeRecord({{1, "1"}, {2, "1"}, {6, "GaAs"}, {7, "P"}, {14, "0.52"}, {16, "*1.0E-14"},
+                  {18, "0.45"}, {20, "220-300"}, {21, "268.3"}, {22, "5.0E-03"}, {27, "0"},
+                  {29, "0"}});
+  run.dos.files["LIB.DBF"] = LibraryFile({rescaled, Level("2", "Si", "0.30", ">1.0E-15")});
+  ASSERT_EQ(run.Run({}), 0) << run.err.str();
+  const std::string document = run.Document();
+  EXPECT_NE(document.find("& 1-001 & GaAs & p & 0.520 & *1.0E-14 & 9.00E-15 & 0.5 & 220--300 & "),
+            std::string::npos)
+      << document;
+  EXPECT_NE(document.find(" & 268.3 at 5\\,ms \\\\\n"), std::string::npos);
+  EXPECT_NE(document.find("& 2-001 & Si & n & 0.300 & $>$1.0E-15 &  & 1.08 &  & "),
+            std::string::npos);
+  // One pass of pdflatex: no table that needs a second.
+  EXPECT_EQ(document.find("longtable"), std::string::npos);
+}
+
+TEST(SignaturesRunTest, ColouredLinesAreTheBestRankedAndTheRestGrey) {
+  SignaturesFixture run;
+  run.dos.files["LIB.DBF"] = LibraryFile({
+      Level("1", "Si", "0.30", "1E-15", "200-300"),
+      Level("2", "Si", "0.52", "3E-15", "200-300"),
+      Level("3", "Si", "0.50", "1E-15", "200-300"),
+  });
+  run.dos.files["P.CSV"] = kPoints;
+  ASSERT_EQ(run.Run({"--points", "P.CSV", "--material", "Si", "--carrier", "n", "--lines", "1"}), 0) << run.err.str();
+  EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{3, 2, 1}));
+  const std::string document = run.Document();
+  EXPECT_NE(document.find("% 1: record 3\n\\draw[signature"), std::string::npos);
+  EXPECT_NE(document.find("% 2: record 2\n\\draw[cloud]"), std::string::npos);
+  EXPECT_NE(document.find("% 3: record 1\n\\draw[cloud]"), std::string::npos);
+  EXPECT_NE(document.find("{3-001 Si};"), std::string::npos);
+  EXPECT_EQ(document.find("{2-001 Si};"), std::string::npos);  // grey lines have no label
+}
+
+TEST(SignaturesRunTest, AScanGoesWithTheSpectrum) {
+  const char* const scan = "T,signal\n260,0.1\n268,1.0\n276,0.1\n";
+  SignaturesFixture plain;
+  plain.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15", "200-300")});
+  plain.dos.files["S.CSV"] = scan;
+  ASSERT_EQ(plain.Run({"--points", "S.CSV"}), 1);
+  EXPECT_EQ(plain.err.str(), "dravolin-signatures: points file 'S.CSV' holds a measured scan "
+                             "(T,signal): it goes with --spectrum or --spectrum-only\n");
+  EXPECT_EQ(plain.dos.files.count("OUT.TEX"), 0u);
+
+  SignaturesFixture spectrum;
+  spectrum.dos.files["LIB.DBF"] = plain.dos.files["LIB.DBF"];
+  spectrum.dos.files["S.CSV"] = scan;
+  ASSERT_EQ(spectrum.Run({"--points", "S.CSV", "--spectrum", "--lock-in", "0.05"}), 0)
+      << spectrum.err.str();
+  EXPECT_EQ(spectrum.out.str(), "");  // a scan is not ranked
+  const std::string document = spectrum.Document();
+  EXPECT_NE(document.find("semilogyaxis"), std::string::npos);
+  EXPECT_NE(document.find("lock-in, period 50 ms"), std::string::npos);
+  EXPECT_NE(document.find("\\addplot[scan] coordinates {(260,"), std::string::npos);
 }
 
 TEST(SignaturesRunTest, CheckListsThePeaksOffTheirSignature) {

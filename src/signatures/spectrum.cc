@@ -1,0 +1,151 @@
+// Simulating DLTS spectra.
+#include "signatures/spectrum.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "signatures/measured_points.h"
+
+namespace dravolin {
+namespace {
+
+// Where (1 - e^-u)^2 / u peaks: 2u e^-u = 1 - e^-u.
+constexpr double kLockInPeak = 1.2564312086261697;
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// The lines of the text that hold something, with their numbers.
+template <typename Each>
+void ForEachLine(std::string_view text, Each each) {
+  std::size_t number = 0;
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+      line = line.substr(0, hash);
+    }
+    line = Trim(line);
+    if (line.empty()) continue;
+    if (!each(number, line)) return;
+  }
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+std::string Seconds(double s) {
+  char buffer[32];
+  if (s < 1e-3) {
+    std::snprintf(buffer, sizeof buffer, "%.3g us", s * 1e6);
+  } else if (s < 1.0) {
+    std::snprintf(buffer, sizeof buffer, "%.3g ms", s * 1e3);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.3g s", s);
+  }
+  return buffer;
+}
+
+}  // namespace
+
+SpectrumWeighting DefaultGates(double window) {
+  SpectrumWeighting w;
+  w.t1 = window * std::log(2.0);
+  w.t2 = 2.0 * w.t1;
+  return w;
+}
+
+double SpectrumSignal(const SpectrumWeighting& weighting, double tau) {
+  if (!(tau > 0.0)) return 0.0;
+  if (weighting.kind == SpectrumWeighting::Kind::kBoxcar) {
+    return std::exp(-weighting.t1 / tau) - std::exp(-weighting.t2 / tau);
+  }
+  const double half = std::exp(-weighting.period / (2.0 * tau));
+  return tau / weighting.period * (1.0 - half) * (1.0 - half);
+}
+
+double PeakTimeConstant(const SpectrumWeighting& weighting) {
+  if (weighting.kind == SpectrumWeighting::Kind::kBoxcar) {
+    return (weighting.t2 - weighting.t1) / std::log(weighting.t2 / weighting.t1);
+  }
+  return weighting.period / (2.0 * kLockInPeak);
+}
+
+std::string WeightingText(const SpectrumWeighting& weighting) {
+  if (weighting.kind == SpectrumWeighting::Kind::kBoxcar) {
+    return "boxcar, gates " + Seconds(weighting.t1) + " and " + Seconds(weighting.t2);
+  }
+  return "lock-in, period " + Seconds(weighting.period);
+}
+
+SimulatedSpectrum SimulateSpectrum(const Signature& s, SignaturePhysics& physics,
+                                   const SpectrumWeighting& weighting, double low, double high) {
+  SimulatedSpectrum spectrum;
+  physics.Select(s);
+  const auto steps = static_cast<long>(std::floor((high - low) / kSpectrumStep + 1e-9));
+  spectrum.samples.reserve(static_cast<std::size_t>(std::max(steps + 1, 0L)));
+  for (long i = 0; i <= steps; ++i) {
+    const double T = low + kSpectrumStep * static_cast<double>(i);
+    const double signal = SpectrumSignal(weighting, physics.TimeConstant(s, T));
+    spectrum.samples.emplace_back(T, signal);
+    if (signal > spectrum.peakSignal) {
+      spectrum.peakSignal = signal;
+      spectrum.peakTemperature = T;
+    }
+  }
+  return spectrum;
+}
+
+bool IsMeasuredScan(std::string_view text) {
+  bool scan = false;
+  ForEachLine(text, [&scan](std::size_t, std::string_view line) {
+    scan = Lower(line).find("signal") != std::string::npos;
+    return false;  // the first line that holds something is the header, if any
+  });
+  return scan;
+}
+
+std::string ParseMeasuredScan(std::string_view text, std::vector<ScanPoint>& scan) {
+  scan.clear();
+  std::string problem;
+  bool header = true;
+  ForEachLine(text, [&](std::size_t number, std::string_view line) {
+    if (header) {
+      header = false;
+      return true;
+    }
+    const std::size_t separator = line.find_first_of(",;\t");
+    ScanPoint p;
+    if (separator == std::string_view::npos) {
+      problem = "line " + std::to_string(number) + ": two numbers T,signal are needed";
+      return false;
+    }
+    const std::string_view first = Trim(line.substr(0, separator));
+    const std::string_view second = Trim(line.substr(separator + 1));
+    if (!ParseDecimal(first, p.temperature) || !ParseDecimal(second, p.signal)) {
+      problem = "line " + std::to_string(number) + ": '" + std::string(line) +
+                "' is not two numbers T,signal";
+      return false;
+    }
+    if (p.temperature <= 0.0) {
+      problem = "line " + std::to_string(number) + ": the temperature must be above 0 K";
+      return false;
+    }
+    scan.push_back(p);
+    return true;
+  });
+  if (problem.empty() && scan.empty()) problem = "holds no point of the scan";
+  return problem;
+}
+
+}  // namespace dravolin
