@@ -127,9 +127,9 @@ struct DrawnLine {
   std::vector<std::pair<double, double>> samples;  // T, tau * T^2
 };
 
-bool MakeLine(const SignaturePlot& plot, const Signature& s, SignaturePhysics& physics,
-              DrawnLine& line) {
-  if (!DrawnSpan(plot, s, physics, line.low, line.high)) return false;
+bool MakeLine(const SignaturePlot& plot, const Signature& s, bool overPoints,
+              SignaturePhysics& physics, DrawnLine& line) {
+  if (!DrawnSpan(plot, s, overPoints, physics, line.low, line.high)) return false;
   line.signature = &s;
   for (int i = 0; i < kLineSamples; ++i) {
     const double inverse =
@@ -261,7 +261,7 @@ Layout MakeLayout(const SignaturePlot& plot, SignaturePhysics& physics) {
   std::array<bool, kMostColouredLines> taken{};
   for (std::size_t k = 0; k < plot.lines.size(); ++k) {
     DrawnLine line;
-    if (!MakeLine(plot, *plot.lines[k].signature, physics, line)) continue;
+    if (!MakeLine(plot, *plot.lines[k].signature, plot.lines[k].rank > 0, physics, line)) continue;
     line.key = static_cast<std::uint32_t>(k + 1);
     // Its own colour, solid where that is free, else dashed, else dotted;
     // the next colour only when all three are taken.
@@ -278,7 +278,7 @@ Layout MakeLayout(const SignaturePlot& plot, SignaturePhysics& physics) {
   layout.cloud.reserve(plot.background.size());
   for (const Signature* s : plot.background) {
     DrawnLine line;
-    if (!MakeLine(plot, *s, physics, line)) continue;
+    if (!MakeLine(plot, *s, false, physics, line)) continue;
     addLine(line);
     layout.cloud.push_back(std::move(line));
   }
@@ -864,13 +864,13 @@ double Crossing(double low, double high, double target, const std::function<doub
 }
 
 // The temperatures of a line before the band cuts it: its range, over the
-// measured temperatures too so that each line can be compared with the
-// points, within the plot's range.
-bool Extent(const SignaturePlot& plot, const Signature& s, double& low, double& high) {
+// measured temperatures too when asked, within the plot's range.
+bool Extent(const SignaturePlot& plot, const Signature& s, bool overPoints, double& low,
+            double& high) {
   if (!s.HasRange()) return false;
   low = s.lowTemperature;
   high = s.highTemperature;
-  for (const MeasuredPoint& p : plot.points) {
+  for (const MeasuredPoint& p : overPoints ? plot.points : std::vector<MeasuredPoint>()) {
     low = std::min(low, p.temperature);
     high = std::max(high, p.temperature);
   }
@@ -881,9 +881,9 @@ bool Extent(const SignaturePlot& plot, const Signature& s, double& low, double& 
 
 }  // namespace
 
-bool DrawnSpan(const SignaturePlot& plot, const Signature& s, SignaturePhysics& physics,
-               double& low, double& high) {
-  if (!Extent(plot, s, low, high)) return false;
+bool DrawnSpan(const SignaturePlot& plot, const Signature& s, bool overPoints,
+               SignaturePhysics& physics, double& low, double& high) {
+  if (!Extent(plot, s, overPoints, low, high)) return false;
   physics.Select(s);
   const double lowest = std::log(plot.tauLow);
   const double highest = std::log(plot.tauHigh);
@@ -932,12 +932,13 @@ bool DrawnSpan(const SignaturePlot& plot, const Signature& s, SignaturePhysics& 
   return low < high;
 }
 
-bool Drawable(const SignaturePlot& plot, const Signature& s, SignaturePhysics& physics) {
+bool Drawable(const SignaturePlot& plot, const Signature& s, bool overPoints,
+              SignaturePhysics& physics) {
   if (s.energy > 0.0) {
     // tau falls as T rises: its ends tell.
     double low = 0.0;
     double high = 0.0;
-    if (!Extent(plot, s, low, high)) return false;
+    if (!Extent(plot, s, overPoints, low, high)) return false;
     physics.Select(s);
     const double tauAtLow = physics.TimeConstant(s, low);
     const double tauAtHigh = physics.TimeConstant(s, high);
@@ -948,7 +949,7 @@ bool Drawable(const SignaturePlot& plot, const Signature& s, SignaturePhysics& p
   }
   double low = 0.0;
   double high = 0.0;
-  return DrawnSpan(plot, s, physics, low, high);
+  return DrawnSpan(plot, s, overPoints, physics, low, high);
 }
 
 std::uint32_t OwnColour(std::string_view identifier) {

@@ -65,16 +65,18 @@ struct SignaturePlot {
   std::vector<ScanPoint> scan;  // a measured scan over the spectrum
 };
 
-// The temperatures over which the plot draws the signature: its range,
-// widened to the measured points' temperatures, within the plot's range,
-// where tau lies within the plot's band. FALSE when
-// nothing is left. Selects the signature's material.
-bool DrawnSpan(const SignaturePlot& plot, const Signature& s, SignaturePhysics& physics,
-               double& low, double& high);
+// The temperatures over which the plot draws the signature: its range
+// (widened to the measured points' temperatures when overPoints, for a
+// ranked line that is compared with them) within the plot's range, where
+// tau lies within the plot's band. FALSE when nothing is left. Selects the
+// signature's material.
+bool DrawnSpan(const SignaturePlot& plot, const Signature& s, bool overPoints,
+               SignaturePhysics& physics, double& low, double& high);
 
 // Whether the plot draws a line of the signature, as DrawnSpan but
 // without working out the span's ends.
-bool Drawable(const SignaturePlot& plot, const Signature& s, SignaturePhysics& physics);
+bool Drawable(const SignaturePlot& plot, const Signature& s, bool overPoints,
+              SignaturePhysics& physics);
 
 // The colour number (0 to 11) a record's line takes from its identifier,
 // the same in every plot. The line is solid unless a line before it in the

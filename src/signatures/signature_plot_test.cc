@@ -119,12 +119,18 @@ TEST_F(SignaturePlotTest, LinesOnlyWhereTauLiesInTheBand) {
   SignaturePlot plot;
   double low = 0.0;
   double high = 0.0;
-  EXPECT_FALSE(DrawnSpan(plot, Level("2-001", 0.55, 1e-16, 100, 150), physics, low, high));
-  EXPECT_FALSE(Drawable(plot, Level("2-001", 0.55, 1e-16, 100, 150), physics));
-  ASSERT_TRUE(DrawnSpan(plot, Level("2-002", 0.55, 1e-16, 250, 320), physics, low, high));
-  EXPECT_TRUE(Drawable(plot, Level("2-002", 0.55, 1e-16, 250, 320), physics));
+  EXPECT_FALSE(DrawnSpan(plot, Level("2-001", 0.55, 1e-16, 100, 150), false, physics, low, high));
+  EXPECT_FALSE(Drawable(plot, Level("2-001", 0.55, 1e-16, 100, 150), false, physics));
+  ASSERT_TRUE(DrawnSpan(plot, Level("2-002", 0.55, 1e-16, 250, 320), false, physics, low, high));
+  EXPECT_TRUE(Drawable(plot, Level("2-002", 0.55, 1e-16, 250, 320), false, physics));
   EXPECT_EQ(low, 250.0);
   EXPECT_EQ(high, 320.0);
+  // A ranked line reaches the measured points, though its range does not.
+  plot.points = {{265.0, 1.0}, {295.0, 0.08}};
+  ASSERT_TRUE(DrawnSpan(plot, Level("2-001", 0.55, 1e-16, 100, 150), true, physics, low, high));
+  EXPECT_TRUE(Drawable(plot, Level("2-001", 0.55, 1e-16, 100, 150), true, physics));
+  EXPECT_GT(low, 150.0);  // where tau has come down to 100 s
+  EXPECT_EQ(high, 295.0);
 }
 
 TEST_F(SignaturePlotTest, ColouredLinesAreLabelledAndKeepTheirStyle) {

@@ -349,7 +349,9 @@ void SignaturesRun::Plot() {
     }
     plot.spectrum = weighting;
   }
-  const auto drawable = [&](const Signature& s) { return Drawable(plot, s, physics); };
+  const auto drawable = [&](const Signature& s, bool ranked) {
+    return Drawable(plot, s, ranked, physics);
+  };
 
   if (!points_.empty()) {
     if (!Rank(physics, plot)) {
@@ -367,8 +369,13 @@ void SignaturesRun::Plot() {
   std::uint32_t drawn = 0;
   const auto take = [&](const PlotLine& line) {
     const auto index = static_cast<std::size_t>(line.signature - signatures.data());
-    if (taken[index] || drawn >= kMaxPlotLines || !drawable(*line.signature)) return;
-    if (plot.lines.size() < colouredLines) {
+    // A ranked line in colour reaches the points, to be compared with them.
+    const bool coloured = plot.lines.size() < colouredLines;
+    if (taken[index] || drawn >= kMaxPlotLines ||
+        !drawable(*line.signature, coloured && line.rank > 0)) {
+      return;
+    }
+    if (coloured) {
       plot.lines.push_back(line);
     } else {
       plot.background.push_back(line.signature);
@@ -382,7 +389,7 @@ void SignaturesRun::Plot() {
   for (std::uint32_t i = 0; i < signatures.size(); ++i) {
     if (signatures[i].HasRange() && !inRange(signatures[i])) {
       ++outside;
-    } else if (taken[i] || drawable(signatures[i])) {
+    } else if (taken[i] || drawable(signatures[i], false)) {
       ++drawableCount;
     }
     take(PlotLine{&signatures[i], 0, ""});
