@@ -31,11 +31,13 @@ TEST(LibraryTools, HelpVersionPipesAndDevices) {
       {"-c", ShellQuote(DRAVOLIN_DBF2CSV) + " - - < LIBRARY.DBF | " + ShellQuote(DRAVOLIN_CSV2DBF) +
                  " --encoding cp850 - - | " + ShellQuote(DRAVOLIN_DBF2CSV) +
                  " --encoding=850 - LIBRARY.CSV && " + ShellQuote(DRAVOLIN_CSV2DBF) +
-                 " --encoding 850 LIBRARY.CSV BACK.DBF"},
+                 " --encoding 850 LIBRARY.CSV BACK.DBF && " + ShellQuote(DRAVOLIN_DBF2CSV) +
+                 " LIBRARY.DBF /dev/stdout > STDOUT.CSV"},
       scratch.path());
   ASSERT_EQ(piped.status, 0) << piped.standardError;
   EXPECT_TRUE(ReadFile(scratch.Path("BACK.DBF")) == library);
   EXPECT_FALSE(FileExists(scratch.Path("-")));
+  EXPECT_EQ(ReadFile(scratch.Path("STDOUT.CSV")), ReadFile(scratch.Path("LIBRARY.CSV")));
 
   // The old tools truncated the device and would rename over it; a full
   // device is now written where it stands and its fault said.

@@ -31,6 +31,7 @@ class PosixDos final : public BufferedDos {
   // A `to` that is a symbolic link has the file it points to replaced.
   DosResult Rename(const char* from, const char* to, std::int16_t& criticalError) override;
   DosResult Delete(const char* name, std::int16_t& criticalError) override;
+  // Anything but a regular file or a directory, and every name in /dev and /proc.
   bool IsDevice(const char* name) override;
   // Device and inode of the two files, symbolic links followed.
   bool SameFile(const char* created, const char* opened) override;

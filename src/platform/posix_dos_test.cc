@@ -113,6 +113,11 @@ TEST_F(PosixDosTest, ReplacingAFileThroughANewOne) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path("OLD.DBF.tmp")));
   EXPECT_EQ(dos.Delete(dir.Path("OLD.DBF.tmp").c_str(), critical).ax, 2);
   EXPECT_EQ(critical, -1);
+
+  EXPECT_FALSE(dos.IsDevice(dir.Path("OLD.DBF").c_str()));
+  EXPECT_FALSE(dos.IsDevice(dir.Path("MISSING.DBF").c_str()));
+  EXPECT_TRUE(dos.IsDevice("/dev/null"));
+  EXPECT_TRUE(dos.IsDevice("/dev/stdout")) << "whatever standard output is";
 }
 
 }  // namespace
