@@ -11,6 +11,7 @@
 #include "driver/help_text.h"
 #include "platform/system.h"
 #include "support/dos_calls.h"
+#include "support/file_replacement.h"
 #include "support/licence.h"
 
 namespace dravolin::tools {
@@ -21,8 +22,6 @@ constexpr std::uint16_t kShortTransfer = 29;
 constexpr std::uint16_t kFileExists = 80;
 // Most bytes one DOS call moves here.
 constexpr std::size_t kChunk = 32768;
-// Names tried for the new file beside the target before giving up.
-constexpr int kNewNames = 100;
 
 // One failed call: the program's error code and the system's words for it.
 struct Failure {
@@ -54,11 +53,8 @@ class ToolRun {
     return DescribeDosError(failure.code, failure.systemText);
   }
   bool ReadInput(const std::string& name, std::string& bytes);
+  // Puts the output in place whole, through a new file beside it.
   bool WriteOutput(const std::string& name, const std::string& bytes);
-  bool WriteAll(std::uint16_t handle, const std::string& bytes, Failure& failure);
-  bool WriteDevice(const std::string& name, const std::string& bytes);
-  // Removes the new file after a failure; the text to add to its message.
-  std::string Discard(const std::string& newName);
   void Usage(std::ostream& out) const;
 
   const Tool& tool_;
@@ -172,49 +168,6 @@ bool ToolRun::ReadInput(const std::string& name, std::string& bytes) {
   return true;
 }
 
-bool ToolRun::WriteAll(std::uint16_t handle, const std::string& bytes, Failure& failure) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t n = std::min(kChunk, bytes.size() - at);
-    std::int16_t critical = -1;
-    DosResult written =
-        dos_.Write(handle, bytes.data() + at, static_cast<std::uint16_t>(n), critical);
-    if (!Done(written, critical, failure)) return false;
-    if (written.ax < n) {
-      // A disk that filled up.
-      failure = {kShortTransfer, dos_.LastErrorText()};
-      return false;
-    }
-    at += n;
-  }
-  return true;
-}
-
-std::string ToolRun::Discard(const std::string& newName) {
-  std::int16_t critical = -1;
-  Failure failure;
-  if (Done(dos_.Delete(newName.c_str(), critical), critical, failure)) return {};
-  return "; the incomplete " + Quoted(newName) + " could not be removed: " + Reason(failure);
-}
-
-bool ToolRun::WriteDevice(const std::string& name, const std::string& bytes) {
-  Failure failure;
-  std::int16_t critical = -1;
-  DosResult opened = dos_.Open(name.c_str(), 1, critical);
-  if (!Done(opened, critical, failure)) {
-    return Refuse("cannot open " + Quoted(name) + ": " + Reason(failure));
-  }
-  if (!WriteAll(opened.ax, bytes, failure)) {
-    critical = -1;
-    dos_.Close(opened.ax, critical);  // the write's failure is what the user needs to know
-    return Refuse("cannot write " + Quoted(name) + ": " + Reason(failure));
-  }
-  critical = -1;
-  if (!Done(dos_.Close(opened.ax, critical), critical, failure)) {
-    return Refuse("cannot write " + Quoted(name) + ": " + Reason(failure));
-  }
-  return true;
-}
-
 bool ToolRun::WriteOutput(const std::string& name, const std::string& bytes) {
   if (name == "-") {
     streams_.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -222,51 +175,34 @@ bool ToolRun::WriteOutput(const std::string& name, const std::string& bytes) {
     if (!streams_.out) return Refuse("cannot write to standard output");
     return true;
   }
-  if (dos_.IsDevice(name.c_str())) return WriteDevice(name, bytes);
+  const FileReplacement written = ReplaceFile(dos_, name, bytes);
+  if (written.Done()) return true;
+  const std::string reason = Reason({written.code, written.systemText});
+  using Step = FileReplacement::Step;
+  if (written.device) {
+    return Refuse((written.failed == Step::kCreate ? "cannot open " : "cannot write ") +
+                  Quoted(name) + ": " + reason);
+  }
   const std::string kept = "; " + Quoted(name) + " is as it was";
-  // A name beside the target, on the same disk, that no file has yet: the
-  // rename then replaces the target in one step.
-  Failure failure;
-  std::string newName;
-  std::uint16_t handle = 0;
-  for (int k = 0; k < kNewNames; ++k) {
-    newName = name + (k == 0 ? std::string() : "." + std::to_string(k)) + ".tmp";
-    std::int16_t critical = -1;
-    DosResult created = dos_.CreateNew(newName.c_str(), critical);
-    if (Done(created, critical, failure)) {
-      handle = created.ax;
-      failure = {};
-      break;
-    }
-    if (failure.code != kFileExists) {
-      return Refuse("cannot create " + Quoted(newName) + " to replace " + Quoted(name) + ": " +
-                    Reason(failure) + kept);
-    }
+  const std::string discard =
+      written.leftBehindCode == 0
+          ? std::string()
+          : "; the incomplete " + Quoted(written.newName) + " could not be removed: " +
+                Reason({written.leftBehindCode, written.leftBehindText});
+  switch (written.failed) {
+    case Step::kCreate:
+      if (written.code == kFileExists) {
+        return Refuse("cannot create a new file beside " + Quoted(name) + ": " +
+                      Quoted(written.newName) + " and the names before it exist" + kept);
+      }
+      return Refuse("cannot create " + Quoted(written.newName) + " to replace " + Quoted(name) +
+                    ": " + reason + kept);
+    case Step::kRename:
+      return Refuse("cannot replace " + Quoted(name) + " by " + Quoted(written.newName) + ": " +
+                    reason + kept + discard);
+    default:
+      return Refuse("cannot write " + Quoted(name) + ": " + reason + kept + discard);
   }
-  if (failure.code == kFileExists) {
-    return Refuse("cannot create a new file beside " + Quoted(name) + ": " + Quoted(newName) +
-                  " and the names before it exist" + kept);
-  }
-  std::int16_t critical = -1;
-  if (!WriteAll(handle, bytes, failure) ||
-      !Done(dos_.Commit(handle, critical), critical, failure)) {
-    critical = -1;
-    dos_.Close(handle, critical);  // the write's failure is what the user needs to know
-    std::string reason = Reason(failure);
-    return Refuse("cannot write " + Quoted(name) + ": " + reason + kept + Discard(newName));
-  }
-  critical = -1;
-  if (!Done(dos_.Close(handle, critical), critical, failure)) {
-    std::string reason = Reason(failure);
-    return Refuse("cannot write " + Quoted(name) + ": " + reason + kept + Discard(newName));
-  }
-  critical = -1;
-  if (!Done(dos_.Rename(newName.c_str(), name.c_str(), critical), critical, failure)) {
-    std::string reason = Reason(failure);
-    return Refuse("cannot replace " + Quoted(name) + " by " + Quoted(newName) + ": " + reason +
-                  kept + Discard(newName));
-  }
-  return true;
 }
 
 }  // namespace
