@@ -11,6 +11,7 @@
 #include "signatures/peak_check.h"
 #include "signatures/ranking.h"
 #include "signatures/signature_plot.h"
+#include "support/file_replacement.h"
 #include "support/licence.h"
 #include "support/number_text.h"
 #include "support/text.h"
@@ -62,7 +63,8 @@ std::uint16_t DiagnosticsHandlerRunner::RunHandler(std::string_view, std::uint16
 }
 
 SignaturesRun::SignaturesRun(Dos& dos, std::ostream& out, std::ostream& diagnostics)
-    : out_(out),
+    : dos_(dos),
+      out_(out),
       diagnostics_(diagnostics, kSignaturesName),
       dosCalls_(dos, breakKey_),
       files_(dosCalls_),
@@ -169,8 +171,16 @@ bool SignaturesRun::ReadLibrary() {
   if (failed) return false;
   SignaturePhysics physics(emission_);
   CollectSignatures(files_, libraryFile, recordCount, settings_, physics, window_, library_);
+  const std::uint16_t readError = libraryFile.error;
   bool closeFailed = false;
   files_.CloseFile(libraryFile, closeFailed);
+  if (library_.recordsRead < recordCount && readError != ShortTransfer) {
+    // A disk that fails is no short library: the plot of a part of it
+    // would replace the last one for nothing.
+    Say(FileFailure("cannot read", "library file", names_.libraryName.view(), dosCalls_,
+                    readError));
+    return false;
+  }
   if (library_.recordsRead < recordCount) {
     // As the table does: what could be read is shown, and the run says so.
     Say("library file " + Quoted(names_.libraryName.view()) + " ends after " +
@@ -444,29 +454,32 @@ bool SignaturesRun::OutputIsAnInput() {
 
 bool SignaturesRun::WriteDocument(const std::string& document) {
   const std::string_view name = names_.outputName.view();
-  std::uint16_t handle = 0;
-  std::uint16_t error = 0;
-  dosCalls_.DosCreate(handle, name, error);
-  if (error != 0) {
-    Say(FileFailure("cannot create", "output file", name, dosCalls_, error));
-    return false;
+  const FileReplacement written = ReplaceFile(dos_, name, document);
+  if (written.Done()) return true;
+  const std::string reason = DescribeDosError(written.code, written.systemText);
+  std::string line;
+  switch (written.failed) {
+    case FileReplacement::Step::kCreate:
+      line = written.device ? "cannot open output file " + Quoted(name) + ": " + reason
+                            : "cannot create output file " + Quoted(written.newName) +
+                                  " to replace " + Quoted(name) + ": " + reason;
+      break;
+    case FileReplacement::Step::kRename:
+      line = "cannot replace output file " + Quoted(name) + " by " + Quoted(written.newName) +
+             ": " + reason;
+      break;
+    default:
+      line = "cannot write output file " + Quoted(name) + ": " + reason;
+      break;
   }
-  std::size_t written = 0;
-  while (error == 0 && written < document.size()) {
-    const auto n = static_cast<std::uint16_t>(std::min(kBlock, document.size() - written));
-    std::uint16_t count = 0;
-    dosCalls_.DosWrite(handle, document.data() + written, n, count, error);
-    if (error == 0 && count < n) error = ShortTransfer;  // the disk is full
-    written += count;
+  // Whatever had the name before stays as it was.
+  if (!written.device) line += "; " + Quoted(name) + " is as it was";
+  if (written.leftBehindCode != 0) {
+    line += "; the incomplete " + Quoted(written.newName) + " could not be removed: " +
+            DescribeDosError(written.leftBehindCode, written.leftBehindText);
   }
-  std::uint16_t closeError = 0;
-  dosCalls_.DosClose(handle, closeError);
-  if (error == 0) error = closeError;
-  if (error != 0) {
-    Say(FileFailure("cannot write", "output file", name, dosCalls_, error));
-    return false;
-  }
-  return true;
+  Say(line);
+  return false;
 }
 
 }  // namespace dravolin

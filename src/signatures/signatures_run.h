@@ -92,6 +92,7 @@ class SignaturesRun {
   void SayPointsOutsideRange();
   void Say(std::string_view line);
 
+  Dos& dos_;
   std::ostream& out_;
   // The messages of this program and of the conversion's readers, all
   // under this program's name.

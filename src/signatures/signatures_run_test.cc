@@ -484,12 +484,26 @@ TEST(SignaturesRunTest, FailuresSayWhatAndWriteNoDocument) {
 }
 
 TEST(SignaturesRunTest, FullDiskAndShortLibraryFail) {
+  // The plot of an earlier run outlives a disk that fills up.
   SignaturesFixture full;
   full.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")});
+  full.dos.files["SIGNATURES.TEX"] = "the plot before";
   full.dos.diskSpace = 100;
   EXPECT_EQ(full.Run({}), 1);
   EXPECT_EQ(full.err.str(),
-            "dravolin-signatures: cannot write output file 'SIGNATURES.TEX': " + ErrorCodeText(29) + "\n");
+            "dravolin-signatures: cannot write output file 'SIGNATURES.TEX': " + ErrorCodeText(29) +
+                "; 'SIGNATURES.TEX' is as it was\n");
+  EXPECT_EQ(full.dos.files["SIGNATURES.TEX"], "the plot before");
+  EXPECT_EQ(full.dos.files.size(), 3u) << "no file left beside it";
+
+  // A device is written where it stands.
+  SignaturesFixture device;
+  device.dos.files["LIB.DBF"] = full.dos.files["LIB.DBF"];
+  device.dos.files["/dev/tty"] = "";
+  device.dos.devices.insert("/dev/tty");
+  ASSERT_EQ(device.Run({"--output", "/dev/tty"}), 0) << device.err.str();
+  EXPECT_NE(device.dos.files["/dev/tty"].find("\\end{document}"), std::string::npos);
+  EXPECT_EQ(device.dos.files.size(), 3u);
 
   SignaturesFixture shortLibrary;
   shortLibrary.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")}, 3);
