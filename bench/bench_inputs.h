@@ -110,7 +110,7 @@ inline Settings ExampleSettings() {
   Settings settings;
   std::ostringstream diagnostics;
   bool failed = false;
-  ReadConfiguration(files, console, names, settings, diagnostics, failed);
+  failed = !ReadConfiguration(files, console, names, settings, diagnostics);
   if (failed) {
     std::cerr << "dravolin_bench: the example configuration was refused: " << diagnostics.str();
     std::exit(1);

@@ -139,11 +139,10 @@ void RankingOfTheLargestLibrary(benchmark::State& state) {
   names.configName = RunFileName("DRAVOLIN.CON");
   Settings settings;
   std::ostringstream said;
-  bool failed = false;
-  ReadConfigurationFile(fixture.files, console, names, settings, said, failed);
   FileRecord library;
   std::uint16_t count = 0;
-  OpenLibrary(fixture.files, names, settings, library, said, failed, count);
+  const bool failed = !ReadConfigurationFile(fixture.files, console, names, settings, said) ||
+                      !OpenLibrary(fixture.files, names, settings, library, said, count);
   SignaturePhysics physics(emission);
   LibrarySignatures signatures;
   CollectSignatures(fixture.files, library, count, settings, physics, settings.tmaxTimeConstant,

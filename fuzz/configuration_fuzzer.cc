@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Settings settings;
   std::ostringstream diagnostics;
   bool failed = false;
-  ReadConfiguration(memory.files, console, names, settings, diagnostics, failed);
+  failed = !ReadConfiguration(memory.files, console, names, settings, diagnostics);
 
   const std::string said = diagnostics.str();
   FUZZ_CHECK(!memory.files.StripComments);

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Settings settings;
   std::ostringstream diagnostics;
   bool failed = false;
-  ReadLayout(memory.files, names, settings, diagnostics, failed);
+  failed = !ReadLayout(memory.files, names, settings, diagnostics);
 
   const std::string said = diagnostics.str();
   FUZZ_CHECK(memory.dos.OpenHandleCount() == 0);

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream diagnostics;
   bool failed = false;
   std::uint16_t recordCount = 7;
-  OpenLibrary(memory.files, names, settings, library, diagnostics, failed, recordCount);
+  failed = !OpenLibrary(memory.files, names, settings, library, diagnostics, recordCount);
 
   const std::string said = diagnostics.str();
   if (failed) {

@@ -194,14 +194,14 @@ bool ReadLayoutLines(FileAccess& files, FileRecord& f, const FileNames& names, S
 
 }  // namespace
 
-void ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names,
-                           Settings& settings, const Diagnostics& diagnostics, bool& failed) {
+bool ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names,
+                           Settings& settings, const Diagnostics& diagnostics) {
   files.StripComments = true;
   FileRecord f;
   bool callFailed = false;
+  bool read = false;
   if (!names.configNameUnfit.empty()) {
     Say(diagnostics, names.configNameUnfit);
-    failed = true;
   } else if (files.OpenFile(f, names.configName.view(), callFailed); callFailed) {
     std::string message = FileFailure("cannot open", "configuration file",
                                       names.configName.view(), files.Calls(), f.error);
@@ -211,30 +211,26 @@ void ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names
       message += " (try 'dravolin --help')";
     }
     Say(diagnostics, message);
-    failed = true;
   } else {
     const bool accepted = ReadConfigurationLines(files, f, console, names, settings, diagnostics);
     files.CloseFile(f, callFailed);
-    if (!accepted) {
-      failed = true;  // already said why; a close failure on top adds nothing
-    } else if (callFailed) {
+    // A refused line was said already; a close failure on top adds nothing.
+    if (accepted && callFailed) {
       Say(diagnostics, FileFailure("cannot close", "configuration file", names.configName.view(),
                                    files.Calls(), f.error));
-      failed = true;
     }
+    read = accepted && !callFailed;
   }
   files.StripComments = false;
+  return read;
 }
 
-void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Settings& settings,
-                       const Diagnostics& diagnostics, bool& failed) {
-  bool configurationFailed = false;
-  ReadConfigurationFile(files, console, names, settings, diagnostics, configurationFailed);
-  if (configurationFailed) {
-    failed = true;
-  } else {
+bool ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Settings& settings,
+                       const Diagnostics& diagnostics) {
+  bool read = ReadConfigurationFile(files, console, names, settings, diagnostics);
+  if (read) {
     files.StripComments = true;
-    ReadLayout(files, names, settings, diagnostics, failed);
+    read = ReadLayout(files, names, settings, diagnostics);
     files.StripComments = false;
   }
   // Plain text has one table and no header or footer lines, whatever the
@@ -243,14 +239,14 @@ void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Se
     settings.firstTableRows = 10000;
     settings.writeHeaderFooter = false;
   }
+  return read;
 }
 
-void ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
-                const Diagnostics& diagnostics, bool& failed) {
+bool ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
+                const Diagnostics& diagnostics) {
   if (!names.layoutNameUnfit.empty()) {
     Say(diagnostics, names.layoutNameUnfit);
-    failed = true;
-    return;
+    return false;
   }
   FileRecord f;
   bool callFailed = false;
@@ -258,18 +254,15 @@ void ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
   if (callFailed) {
     Say(diagnostics,
         FileFailure("cannot open", "layout file", names.layoutName.view(), files.Calls(), f.error));
-    failed = true;
-    return;
+    return false;
   }
   const bool accepted = ReadLayoutLines(files, f, names, settings, diagnostics);
   files.CloseFile(f, callFailed);
-  if (!accepted) {
-    failed = true;
-  } else if (callFailed) {
+  if (accepted && callFailed) {
     Say(diagnostics, FileFailure("cannot close", "layout file", names.layoutName.view(),
                                  files.Calls(), f.error));
-    failed = true;
   }
+  return accepted && !callFailed;
 }
 
 void ExtractSeparator(Text<20>& separator) {

@@ -14,21 +14,22 @@ namespace dravolin {
 // Reads the configuration file names.configName and then, unless something
 // failed, the layout file names.layoutName; writes the console line
 // "Library file name : " + libraryName. StripComments is TRUE exactly while it
-// runs. failed := TRUE when a file cannot be opened or closed, or a count is
-// refused; then one line on diagnostics.
-void ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Settings& settings,
-                       const Diagnostics& diagnostics, bool& failed);
+// runs. FALSE when a file cannot be opened or closed, or a count is refused,
+// after one line on diagnostics.
+bool ReadConfiguration(FileAccess& files, Console& console, FileNames& names, Settings& settings,
+                       const Diagnostics& diagnostics);
 
 // Reads the configuration file alone, without the layout file it names: the
 // same lines, the same console line and the same refusals as
 // ReadConfiguration. For a program that needs the selection and the physics
 // settings but writes no table.
-void ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names,
-                           Settings& settings, const Diagnostics& diagnostics, bool& failed);
+bool ReadConfigurationFile(FileAccess& files, Console& console, FileNames& names,
+                           Settings& settings, const Diagnostics& diagnostics);
 
-// Reads the layout file names.layoutName into the layout settings.
-void ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
-                const Diagnostics& diagnostics, bool& failed);
+// Reads the layout file names.layoutName into the layout settings; FALSE
+// as ReadConfiguration.
+bool ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
+                const Diagnostics& diagnostics);
 
 // Reduces the separator line as read to the text between its first "<" and
 // its last ">"; a single blank when there is no such pair.

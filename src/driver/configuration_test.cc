@@ -128,7 +128,7 @@ class ConfigurationTest : public ::testing::Test {
   void Run(const Lines& configuration, const Lines& layout) {
     dos.files["C.CON"] = DosText(configuration);
     dos.files["T.LAY"] = DosText(layout);
-    ReadConfiguration(files, console, names, settings, diagnostics, failed);
+    failed = !ReadConfiguration(files, console, names, settings, diagnostics);
   }
   void Run(const Lines& configuration) { Run(configuration, BaseLayout()); }
 
@@ -398,7 +398,7 @@ TEST_F(ConfigurationTest, CountsBeyondTheListsAreRefused) {
 }
 
 TEST_F(ConfigurationTest, MissingConfigurationFile) {
-  ReadConfiguration(files, console, names, settings, diagnostics, failed);
+  failed = !ReadConfiguration(files, console, names, settings, diagnostics);
   EXPECT_TRUE(failed);
   EXPECT_EQ(diagnostics.str(),
             "dravolin: cannot open configuration file 'C.CON': " + ErrorCodeText(2) + "\n");
@@ -457,7 +457,7 @@ TEST(ConfigurationCloseTest, LayoutFileThatCannotBeClosed) {
   bool failed = false;
   memory.files["C.CON"] = DosText(BaseConfiguration());
   memory.files["T.LAY"] = DosText(BaseLayout());
-  ReadConfiguration(files, console, names, settings, diagnostics, failed);
+  failed = !ReadConfiguration(files, console, names, settings, diagnostics);
   EXPECT_TRUE(failed);
   EXPECT_EQ(diagnostics.str(),
             "dravolin: cannot close layout file 'T.LAY': " + calls.DescribeError(6) + "\n");
@@ -468,7 +468,7 @@ TEST(ConfigurationCloseTest, LayoutFileThatCannotBeClosed) {
 // the comments stripped only while it reads.
 TEST_F(ConfigurationTest, ConfigurationFileAloneNeedsNoLayout) {
   dos.files["C.CON"] = DosText(BaseConfiguration());
-  ReadConfigurationFile(files, console, names, settings, diagnostics, failed);
+  failed = !ReadConfigurationFile(files, console, names, settings, diagnostics);
   ASSERT_FALSE(failed) << diagnostics.str();
   EXPECT_FALSE(LayoutOpened());
   EXPECT_FALSE(files.StripComments);
@@ -480,7 +480,7 @@ TEST_F(ConfigurationTest, ConfigurationFileAloneNeedsNoLayout) {
 
   failed = false;
   names.configName = RunFileName("NONE.CON");
-  ReadConfigurationFile(files, console, names, settings, diagnostics, failed);
+  failed = !ReadConfigurationFile(files, console, names, settings, diagnostics);
   EXPECT_TRUE(failed);
   EXPECT_FALSE(files.StripComments);
 }
@@ -569,7 +569,7 @@ class ExampleFilesTest : public ::testing::Test {
     names.configName = RunFileName(configName);
     settings = Settings{};
     failed = false;
-    ReadConfiguration(files, console, names, settings, diagnostics, failed);
+    failed = !ReadConfiguration(files, console, names, settings, diagnostics);
     ASSERT_FALSE(failed) << configName << ": " << diagnostics.str();
   }
 

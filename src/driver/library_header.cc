@@ -38,12 +38,12 @@ std::string ReadFault(FileAccess& files, const FileRecord& f, std::string_view n
   return FileFailure("cannot read", "library file", name, files.Calls(), f.error);
 }
 
-void Refuse(FileAccess& files, FileRecord& f, const Diagnostics& diagnostics, std::string_view line,
-            bool& failed) {
+// Says why the library is refused and closes it.
+void Refuse(FileAccess& files, FileRecord& f, const Diagnostics& diagnostics,
+            std::string_view line) {
   Say(diagnostics, line);
   bool closeFailed = false;
   files.CloseFile(f, closeFailed);  // nothing more can go wrong with a refused file
-  failed = true;
 }
 
 }  // namespace
@@ -83,20 +83,20 @@ void ReadFieldDescriptor(FileAccess& files, FileRecord& f, HeaderBlock& descript
 
 void SkipHeaderEnd(FileAccess& files, FileRecord& f) { files.SkipBytes(f, 1); }
 
-void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
-                 FileRecord& libraryFile, const Diagnostics& diagnostics, bool& failed,
+bool OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
+                 FileRecord& libraryFile, const Diagnostics& diagnostics,
                  std::uint16_t& recordCount) {
   std::string_view name = names.libraryName.view();
   if (!names.libraryNameUnfit.empty()) {
     Say(diagnostics, names.libraryNameUnfit);
-    failed = true;
-    return;
+    return false;
   }
-  files.OpenFile(libraryFile, name, failed);
-  if (failed) {
+  bool openFailed = false;
+  files.OpenFile(libraryFile, name, openFailed);
+  if (openFailed) {
     Say(diagnostics,
         FileFailure("cannot open", "library file", name, files.Calls(), libraryFile.error));
-    return;
+    return false;
   }
 
   HeaderBlock header{};
@@ -104,12 +104,12 @@ void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
   std::uint16_t fieldCount = 0;
   ReadLibraryHeader(files, libraryFile, header, count, fieldCount);
   if (libraryFile.error != 0) {
-    Refuse(files, libraryFile, diagnostics, ReadFault(files, libraryFile, name), failed);
-    return;
+    Refuse(files, libraryFile, diagnostics, ReadFault(files, libraryFile, name));
+    return false;
   }
   if (std::string fault = LibraryStructureFault(header, name); !fault.empty()) {
-    Refuse(files, libraryFile, diagnostics, fault, failed);
-    return;
+    Refuse(files, libraryFile, diagnostics, fault);
+    return false;
   }
 
   std::array<HeaderBlock, kFieldDescriptors + 1> descriptors{};  // 1 to 32
@@ -119,8 +119,8 @@ void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
   // The terminator byte is dropped whatever it holds.
   SkipHeaderEnd(files, libraryFile);
   if (libraryFile.error != 0) {
-    Refuse(files, libraryFile, diagnostics, ReadFault(files, libraryFile, name), failed);
-    return;
+    Refuse(files, libraryFile, diagnostics, ReadFault(files, libraryFile, name));
+    return false;
   }
 
   // Field names are kept as stored: up to the first 0 byte of their 11.
@@ -133,6 +133,7 @@ void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
     }
   }
   recordCount = count;
+  return true;
 }
 
 }  // namespace dravolin

@@ -17,11 +17,12 @@ using HeaderBlock = std::array<char, 32>;
 
 // Opens names.libraryName into libraryFile, reads header, 32 descriptors and
 // the terminator; fills settings.ColumnTitles[1..30] from the field names
-// unless settings.titlesFromConfig. On failure failed := TRUE, recordCount
-// unchanged, and one line on diagnostics ("dravolin: cannot open library file
-// 'X': file not found", or the refusal of a library of another structure).
-void OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
-                 FileRecord& libraryFile, const Diagnostics& diagnostics, bool& failed,
+// unless settings.titlesFromConfig. FALSE on failure, with recordCount
+// unchanged, after one line on diagnostics ("dravolin: cannot open library
+// file 'X': file not found", or the refusal of a library of another
+// structure).
+bool OpenLibrary(FileAccess& files, const FileNames& names, Settings& settings,
+                 FileRecord& libraryFile, const Diagnostics& diagnostics,
                  std::uint16_t& recordCount);
 
 // Why a library of this header is refused, naming it "library file 'X'",

@@ -31,7 +31,7 @@ struct OpenLibraryTest : ::testing::Test {
   OpenLibraryTest() { names.libraryName = RunFileName("OLD.DBF"); }
 
   void Open() {
-    OpenLibrary(files, names, settings, libraryFile, diagnostics, failed, recordCount);
+    failed = !OpenLibrary(files, names, settings, libraryFile, diagnostics, recordCount);
   }
 };
 

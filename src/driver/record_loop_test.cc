@@ -222,8 +222,8 @@ Outcome Convert(const Case& c, const std::string& library, unsigned workers,
   FileRecord outputFile;
   Outcome outcome;
   bool failed = false;
-  OpenLibrary(files, names, settings, libraryFile, machine.diagnostics, failed,
-              outcome.recordCount);
+  failed = !OpenLibrary(files, names, settings, libraryFile, machine.diagnostics,
+                        outcome.recordCount);
   EXPECT_FALSE(failed) << c.what;
   files.CreateFile(outputFile, "OUT.TEX", failed);
   EXPECT_FALSE(failed) << c.what;

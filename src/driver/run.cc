@@ -62,9 +62,10 @@ class Run {
   // The code page the output is converted from into UTF-8, when the
   // environment asks for it; FALSE, said why, for a name of no code page.
   bool TakeEncoding();
-  // Step 9. An output that is one of the run's inputs is refused like a
-  // create that failed, and the input stays as it is.
-  void CreateOutput(bool& failed);
+  // Step 9; FALSE when the output cannot be created, after saying why. An
+  // output that is one of the run's inputs is refused like a create that
+  // failed, and the input stays as it is.
+  bool CreateOutput();
   // "configuration", "layout" or "library" when creating output would
   // replace that input of the run; empty for none.
   std::string_view InputRole(std::string_view output);
@@ -160,34 +161,35 @@ std::string_view Run::InputRole(std::string_view output) {
   return {};
 }
 
-void Run::CreateOutput(bool& failed) {
+bool Run::CreateOutput() {
   std::string_view name = names_.outputName.view();
   if (!names_.outputNameUnfit.empty()) {
     Say(machine_.diagnostics, names_.outputNameUnfit);
-    failed = true;
-    return;
+    return false;
   }
   if (NamesStandardOutput(name)) {
     // The table goes down a pipe or into a redirection; the screen stays on
     // the terminal, which is never standard output.
-    files_.OpenStandardOutput(outputFile_, failed);
-    if (failed) {
+    bool openFailed = false;
+    files_.OpenStandardOutput(outputFile_, openFailed);
+    if (openFailed) {
       Say(machine_.diagnostics,
           "cannot write to standard output: " + dosCalls_.DescribeError(outputFile_.error));
     }
-    return;
+    return !openFailed;
   }
   if (std::string_view role = InputRole(name); !role.empty()) {
     Say(machine_.diagnostics, "output file '" + std::string(name) + "' is the " +
                                   std::string(role) + " of this run; it was not overwritten");
-    failed = true;
-    return;
+    return false;
   }
-  files_.CreateFile(outputFile_, name, failed);
-  if (failed) {
+  bool createFailed = false;
+  files_.CreateFile(outputFile_, name, createFailed);
+  if (createFailed) {
     Say(machine_.diagnostics,
         FileFailure("cannot create", "output file", name, dosCalls_, outputFile_.error));
   }
+  return !createFailed;
 }
 
 int Run::RunConversion() {
@@ -202,14 +204,11 @@ int Run::RunConversion() {
     return kFailedRun;
   }
 
-  bool failed = false;
-  ReadConfiguration(files_, console_, names_, settings_, machine_.diagnostics, failed);
+  // The run stops at the first step that fails.
   std::uint16_t recordCount = 0;
-  if (!failed) {
-    OpenLibrary(files_, names_, settings_, libraryFile_, machine_.diagnostics, failed, recordCount);
-  }
-  if (!failed) CreateOutput(failed);
-  if (failed) {
+  if (!ReadConfiguration(files_, console_, names_, settings_, machine_.diagnostics) ||
+      !OpenLibrary(files_, names_, settings_, libraryFile_, machine_.diagnostics, recordCount) ||
+      !CreateOutput()) {
     console_.ShowCursor();
     return kFailedRun;
   }

@@ -148,9 +148,7 @@ bool SignaturesRun::ReadLibrary() {
   names_.configName = RunFileName(options_.configName);
   names_.libraryName = RunFileName(kDefaultLibraryName);
   names_.outputName = RunFileName(kDefaultOutputName);
-  bool failed = false;
-  ReadConfigurationFile(files_, console_, names_, settings_, diagnostics_, failed);
-  if (failed) return false;
+  if (!ReadConfigurationFile(files_, console_, names_, settings_, diagnostics_)) return false;
   if (!options_.libraryName.empty()) names_.libraryName = RunFileName(options_.libraryName);
   // Line 5 names the table's output, never this program's: a plot written
   // there would replace the table.
@@ -167,8 +165,7 @@ bool SignaturesRun::ReadLibrary() {
 
   FileRecord libraryFile;
   std::uint16_t recordCount = 0;
-  OpenLibrary(files_, names_, settings_, libraryFile, diagnostics_, failed, recordCount);
-  if (failed) return false;
+  if (!OpenLibrary(files_, names_, settings_, libraryFile, diagnostics_, recordCount)) return false;
   SignaturePhysics physics(emission_);
   CollectSignatures(files_, libraryFile, recordCount, settings_, physics, window_, library_);
   const std::uint16_t readError = libraryFile.error;
