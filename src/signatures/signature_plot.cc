@@ -748,8 +748,9 @@ void WriteSpectrum(std::string& out, const SignaturePlot& plot, const Layout& la
     yMin = std::min(yMin, p.signal * scale);
     yMax = std::max(yMax, p.signal * scale);
   }
+  // Room above the peaks for two rows of labels.
   const double span = yMax - yMin;
-  yMax += 0.12 * span;
+  yMax += 0.22 * span;
   if (yMin < 0.0) yMin -= 0.04 * span;
   const auto boxY = [&](double y) { return (y - yMin) / (yMax - yMin) * kSpectrumHeight; };
   const auto plotY = [&](double cm) { return yMin + cm / kSpectrumHeight * (yMax - yMin); };
@@ -979,8 +980,11 @@ std::string SignatureDocument(const SignaturePlot& plot, SignaturePhysics& physi
     WriteArrhenius(out, plot, layout);
     WriteExplanation(out, plot, layout);
   }
-  WriteKey(out, plot, layout);
+  // The spectra after the plot and its key, on a page of their own; alone,
+  // before the key.
+  if (plot.arrhenius) WriteKey(out, plot, layout);
   if (plot.spectrum) WriteSpectrum(out, plot, layout, physics);
+  if (!plot.arrhenius) WriteKey(out, plot, layout);
   out += "\\end{document}\n";
   return out;
 }
