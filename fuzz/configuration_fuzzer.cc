@@ -1,6 +1,7 @@
 // Fuzzes the configuration reader: the input is the configuration file, and
-// a layout file of one line names nothing more. A refusal must say one line;
-// an accepted configuration must hold counts within their lists.
+// a layout file of one line names nothing more. Warnings about values may
+// come first; then a refusal must say one line more, and an accepted
+// configuration must hold counts within their lists.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -26,7 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool failed = false;
   failed = !ReadConfiguration(memory.files, console, names, settings, diagnostics);
 
-  const std::string said = diagnostics.str();
+  // The warnings are lines of their own, each ending in how its text was read.
+  std::string said = diagnostics.str();
+  for (std::size_t end = said.find('\n'); end != std::string::npos; end = said.find('\n')) {
+    const std::string_view line = std::string_view(said).substr(0, end + 1);
+    if (line.find("; read as ") == std::string_view::npos) break;
+    FUZZ_CHECK(line.starts_with("dravolin: configuration file 'DRAVOLIN.CON' line ") ||
+               line.starts_with("dravolin: layout file '"));
+    said.erase(0, end + 1);
+  }
   FUZZ_CHECK(!memory.files.StripComments);
   FUZZ_CHECK(memory.dos.OpenHandleCount() == 0);
   if (failed) {

@@ -187,7 +187,21 @@ TEST_P(WholeRunIdentity, OutputIsTheSameAsBefore) {
   const std::string program = other != nullptr ? other : DRAVOLIN_PROGRAM;
   ProgramResult result = RunProgram(program, {config}, directory_->path());
   EXPECT_EQ(result.status, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "");
+  // Values no user means are read as ever, with a warning that changes
+  // nothing else.
+  std::string warnings;
+  if (c.name == "TexRows") {
+    warnings =
+        "dravolin: configuration file 'TexRows.CON' line 76: '0' is no column number (1 to 37); "
+        "read as 0\n"
+        "dravolin: configuration file 'TexRows.CON' line 77: '38' is no column number (1 to 37); "
+        "read as 38\n";
+  } else if (c.name == "Window0") {
+    warnings =
+        "dravolin: configuration file 'Window0.CON' line 34: '0' is not above 0; read as 0\n"
+        "dravolin: configuration file 'Window0.CON' line 35: '0' is not above 0; read as 0\n";
+  }
+  EXPECT_EQ(result.standardError, warnings);
   const std::string bytes = ReadFile(directory_->Path(output));
   std::remove(directory_->Path(output).c_str());
 

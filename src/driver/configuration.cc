@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/configuration_lines.h"
 #include "driver/diagnostics.h"
 #include "records/columns.h"
 #include "support/path_file.h"
@@ -26,6 +27,33 @@ void SayTooMany(const Diagnostics& diagnostics, std::string_view what, std::stri
   text.append(": ").append(Quoted(value, kQuotedValue)).append(" ").append(things);
   text.append("; at most ").append(std::to_string(limit));
   Say(diagnostics, text);
+}
+
+// The warning for a line whose text the line does not take; nothing else
+// changes.
+// A line cut short by a fault of the file is no text to judge: the fault
+// itself stops the run.
+void WarnAboutLine(const Diagnostics& diagnostics, std::string_view what, std::string_view name,
+                   const FileRecord& f, const LineRule& rule, std::uint16_t line,
+                   std::string_view written, std::string_view reading) {
+  if (f.error != 0 && f.error != ShortTransfer) return;
+  const std::string problem = LineProblem(rule, written, reading);
+  if (problem.empty()) return;
+  Say(diagnostics, std::string(what) + " '" + std::string(name) + "' line " +
+                       std::to_string(line) + ": " + problem);
+}
+
+// Reads the lines first to last of a file whose rules say where each goes,
+// with a warning for each text its line does not take.
+void ReadRuledLines(FileAccess& files, FileRecord& f, LineFile file, std::uint16_t first,
+                    std::uint16_t last, std::string_view what, std::string_view name,
+                    Settings& settings, const Diagnostics& diagnostics) {
+  std::string written;
+  for (const LineRule& rule : LineRules(file)) {
+    if (rule.line < first || rule.line > last) continue;
+    ReadRuledLine(files, f, rule, settings, written);
+    WarnAboutLine(diagnostics, what, name, f, rule, rule.line, written, Reading(rule, settings));
+  }
 }
 
 // TRUE when the reads of a line file went well: what stopped them, if
@@ -54,6 +82,9 @@ void ReadNameLine(FileAccess& files, FileRecord& f, std::uint16_t line, std::str
   const RunFileName given = name;
   name = RunFileName(FileName(text.view()).view());
   unfit = NameTooLong(what, text.view(), FileName::capacity());
+  WarnAboutLine(diagnostics, "configuration file", names.configName.view(), f,
+                RuleOfLine(LineFile::kConfiguration, line), line, text.view(),
+                "the name of the " + std::string(what));
   if (names.fromCommandLine && !given.empty() && given.view() != name.view()) {
     Say(diagnostics, "line " + std::to_string(line) + " of '" +
                          std::string(names.configName.view()) + "' names the " +
@@ -72,47 +103,17 @@ bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, 
   ReadCommentFreeLine(files, f, layoutName);
   names.layoutName = RunFileName(FileName(layoutName.view()).view());
   names.layoutNameUnfit = NameTooLong("layout file", layoutName.view(), FileName::capacity());
+  WarnAboutLine(diagnostics, "configuration file", names.configName.view(), f,
+                RuleOfLine(LineFile::kConfiguration, 3), 3, layoutName.view(),
+                "the name of the layout file");
   ReadNameLine(files, f, 4, "library file", names, names.libraryName, names.libraryNameUnfit,
                diagnostics);
   ReadNameLine(files, f, 5, "output file", names, names.outputName, names.outputNameUnfit,
                diagnostics);
 
-  files.ReadCardinalLine(f, settings.outputMode);
-  ReadYesNo(files, f, settings.writeHeaderFooter);
-  files.ReadCardinalLine(f, settings.column9Mode);
-  files.ReadCardinalLine(f, settings.column9Limit);
-  files.ReadCardinalLine(f, settings.column9Width);
-  files.ReadCardinalLine(f, settings.column12Width);
-  files.ReadCardinalLine(f, settings.column30Width);
-  files.ReadCardinalLine(f, settings.column13Width);
-  ReadYesNo(files, f, settings.keepTrailingBlanks);
-  ReadYesNo(files, f, settings.column9CutAtSeparator);
-  ReadYesNo(files, f, settings.column12CutAtSeparator);
-  ReadYesNo(files, f, settings.column30CutAtSeparator);
-  files.ReadCardinalLine(f, settings.energyMarkMode);
-  ReadYesNo(files, f, settings.relationWords);
-  ReadYesNo(files, f, settings.techniqueWords);
-  ReadYesNo(files, f, settings.defectKindWords);
-  files.ReadCardinalLine(f, settings.treatmentStyle);
-  files.ReadCardinalLine(f, settings.idSubValue);
-  files.ReadCardinalLine(f, settings.idSubTest);
-  // The material is the first 8 characters as they stand: a comment that
-  // starts within them becomes part of the filter, the rest is dropped.
-  Text<8> material;
-  files.ReadLine(f, material);
-  Normalize(material.view(), settings.materialFilter);
-  files.ReadCardinalLine(f, settings.carrierFilter);
-  files.ReadCardinalLine(f, settings.maxCode23);
-  files.ReadCardinalLine(f, settings.maxRelation);
-  files.ReadCardinalLine(f, settings.minTechnique);
-  files.ReadCardinalLine(f, settings.methodFilter);
-  files.ReadCardinalLine(f, settings.defectKindSet);
-  files.ReadCardinalLine(f, settings.treatmentsRequired);
-  files.ReadCardinalLine(f, settings.treatmentsExcluded);
-  files.ReadRealLine(f, settings.tauTemperature);
-  files.ReadRealLine(f, settings.tmaxTimeConstant);
-
-  ReadYesNo(files, f, settings.titlesFromConfig);
+  const std::string_view configName = names.configName.view();
+  ReadRuledLines(files, f, LineFile::kConfiguration, 6, 36, "configuration file", configName,
+                 settings, diagnostics);
   if (settings.titlesFromConfig) {
     // Verbatim: a comment on a title line is part of the title.
     for (std::uint16_t n = 1; n <= kColumnNumbers; ++n) files.ReadLine(f, settings.ColumnTitles[n]);
@@ -133,9 +134,18 @@ bool ReadConfigurationLines(FileAccess& files, FileRecord& f, Console& console, 
                "columns", kMaxColumnCount);
     return false;
   }
+  WarnAboutLine(diagnostics, "configuration file", configName, f,
+                RuleOfLine(LineFile::kConfiguration, 75), 75, countLine.view(),
+                std::to_string(columnCount));
   settings.columnCount = columnCount;
-  for (std::uint16_t k = 1; k <= columnCount; ++k)
-    files.ReadCardinalLine(f, settings.columnList[k]);
+  const LineRule& columnRule = RuleOfLine(LineFile::kConfiguration, 76);
+  for (std::uint16_t k = 1; k <= columnCount; ++k) {
+    Text<80> columnLine;
+    files.ReadCardinalLine(f, settings.columnList[k], columnLine);
+    WarnAboutLine(diagnostics, "configuration file", configName, f, columnRule,
+                  static_cast<std::uint16_t>(75 + k), columnLine.view(),
+                  std::to_string(settings.columnList[k]));
+  }
   if (!ReadWhole(files, f, "configuration file", names.configName.view(), diagnostics)) {
     return false;
   }
@@ -160,6 +170,9 @@ bool ReadConfiguredLines(FileAccess& files, FileRecord& f, const FileNames& name
                kMaxConfiguredLines);
     return false;
   }
+  WarnAboutLine(diagnostics, "layout file", names.layoutName.view(), f,
+                RuleOfLine(LineFile::kLayout, line == 13 ? 13 : 14), line, countLine.view(),
+                std::to_string(n));
   count = n;
   for (std::uint16_t i = 1; i <= n; ++i) files.ReadLine(f, lines[i]);
   return true;
@@ -168,16 +181,8 @@ bool ReadConfiguredLines(FileAccess& files, FileRecord& f, const FileNames& name
 bool ReadLayoutLines(FileAccess& files, FileRecord& f, const FileNames& names, Settings& settings,
                      const Diagnostics& diagnostics) {
   files.SkipLines(f, 2);
-  ReadCommentFreeLine(files, f, settings.separator);
-  files.ReadCardinalLine(f, settings.firstTableRows);
-  files.ReadCardinalLine(f, settings.nextTableRows);
-  ReadYesNo(files, f, settings.rowRules);
-  ReadYesNo(files, f, settings.columnRules);
-  ReadYesNo(files, f, settings.repeatHeaderRow);
-  ReadCommentFreeLine(files, f, settings.rowPrefix);
-  ReadCommentFreeLine(files, f, settings.rowSuffix);
-  ReadCommentFreeLine(files, f, settings.tableStartLine);
-  ReadCommentFreeLine(files, f, settings.tableEndLine);
+  ReadRuledLines(files, f, LineFile::kLayout, 3, 12, "layout file", names.layoutName.view(),
+                 settings, diagnostics);
   if (!ReadConfiguredLines(files, f, names, 13, "header lines", settings.headerLineCount,
                            settings.headerLines, diagnostics)) {
     return false;

@@ -117,6 +117,13 @@ class SecondCloseFails final : public ForwardingDos {
   int closes_ = 0;
 };
 
+// A line's text without its comment and the blanks around it.
+std::string TrimmedName(const std::string& line) {
+  std::string name = line.substr(0, line.find('*'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
 class ConfigurationTest : public ::testing::Test {
  protected:
   ConfigurationTest() {
@@ -395,6 +402,87 @@ TEST_F(ConfigurationTest, CountsBeyondTheListsAreRefused) {
     EXPECT_EQ(LayoutOpened(), c.inLayout) << c.text;
     dos.log.clear();
   }
+}
+
+// Each line's text that no user can mean gets one warning that says how it
+// is read; the reading itself is the one it always was.
+TEST_F(ConfigurationTest, ValuesThatCannotBeMeantAreWarnedAbout) {
+  struct Case {
+    bool layout;       // a line of the layout file, else of the configuration
+    int line;
+    std::string text;  // the whole line
+    std::string said;  // after "<file> '<name>' line <n>: "; empty: nothing said
+  } cases[] = {
+      // Number lines.
+      {false, 6, "7    * mode", "'7' is no output mode (0 to 3); read as 7"},
+      {false, 6, "3", ""},
+      {false, 6, "abc  * mode", "'abc' is no number; read as 0"},
+      {false, 10, "-5   * width", "'-5' is no number; read as 0"},
+      {false, 11, "12abc", "'12abc' is no number; read as 12"},
+      {false, 12, "70000", "'70000' is more than 65535; read as 7000"},
+      {false, 13, "", ""},
+      {false, 13, "   * only a comment", ""},
+      {false, 18, "3    * mark", "'3' is no energy mark (0 to 2); read as 3"},
+      {false, 26, "2    * holes", ""},
+      {false, 26, "5    * carrier", "'5' is no carrier (0 to 2); read as 5"},
+      {false, 31, "1023 * kinds", ""},
+      // Real lines: a decimal comma, a negative temperature, no window.
+      {false, 35, "0,02  * s", "'0,02' is no number (the decimal mark is a point); read as 0"},
+      {false, 35, "abc", "'abc' is no number; read as 0"},
+      {false, 35, "0", "'0' is not above 0; read as 0"},
+      {false, 35, "1E-3", ""},
+      {false, 34, "-5   * K", "'-5' is not above 0; read as -5"},
+      {false, 34, "77.3", ""},
+      // Yes/no lines.
+      {false, 7, "J    * header", "'J' is neither Y nor N; read as N"},
+      {false, 14, "1", "'1' is neither Y nor N; read as N"},
+      {false, 14, " no ", ""},
+      {false, 36, "Yes please", ""},
+      // The material: a comment begun within its 8 characters.
+      {false, 25, "GaAs *  note", "'GaAs *  ' holds a comment within the 8 characters of a material; "
+                                  "read as 'GAAS*'"},
+      {false, 25, "Xyz", ""},
+      // Names that look like a note.
+      {false, 3, "my own note", "'my own note' looks like a note, not a file name; read as the name "
+                                "of the layout file"},
+      {false, 4, "the library * x", "'the library' looks like a note, not a file name; read as the "
+                                    "name of the library file"},
+      {false, 5, "my out.tex", ""},
+      {false, 5, "x", ""},
+      // Column numbers.
+      {false, 77, "0", "'0' is no column number (1 to 37); read as 0"},
+      {false, 78, "40  * no such column", "'40' is no column number (1 to 37); read as 40"},
+      {false, 76, "ab", "'ab' is no number; read as 0"},
+      // Layout lines.
+      {true, 4, "forty", "'forty' is no number; read as 0"},
+      {true, 6, "X   * rules", "'X' is neither Y nor N; read as N"},
+      {true, 9, "any text at all", ""},
+      {true, 13, "2x  * header lines", "'2x' is no number; read as 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.layout ? "layout line " : "configuration line ") + std::to_string(c.line));
+    Lines configuration = BaseConfiguration();
+    Lines layout = BaseLayout();
+    (c.layout ? layout : configuration)[c.line - 1] = c.text;
+    if (c.line == 3 && !c.layout) dos.files[TrimmedName(c.text)] = DosText(layout);
+    diagnostics.str("");
+    Run(configuration, layout);
+    const std::string where = c.layout ? "layout file 'T.LAY'" : "configuration file 'C.CON'";
+    EXPECT_EQ(diagnostics.str(), c.said.empty() ? "" : "dravolin: " + where + " line " +
+                                                           std::to_string(c.line) + ": " + c.said +
+                                                           "\n");
+  }
+}
+
+TEST_F(ConfigurationTest, AnInsertedLineIsSeenByTheLinesItShifts) {
+  Lines configuration = BaseConfiguration();
+  configuration.insert(configuration.begin() + 2, "my own note");
+  Run(configuration);
+  const std::string said = diagnostics.str();
+  EXPECT_NE(said.find("line 3: 'my own note' looks like a note, not a file name"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("line 6: 'OUT.TEX' is no number; read as 0"), std::string::npos) << said;
+  EXPECT_NE(said.find("line 7: '1' is neither Y nor N; read as N"), std::string::npos) << said;
 }
 
 TEST_F(ConfigurationTest, MissingConfigurationFile) {

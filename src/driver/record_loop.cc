@@ -19,6 +19,7 @@ RecordLoop::RecordLoop(FileAccess& files, FileRecord& libraryFile, const Setting
 
 std::uint16_t RecordLoop::ConvertRecords(std::uint16_t recordCount) {
   recordCount_ = recordCount;
+  selectedCount_ = 0;
   table_.FixFrameLines();
   table_.StartTable(true);
   // 16-bit counters as the program always kept them: runningNumber wraps
@@ -34,6 +35,7 @@ std::uint16_t RecordLoop::ConvertRecords(std::uint16_t recordCount) {
     if (!ProcessRecord(static_cast<std::uint16_t>(recordIndex), runningNumber, selected)) break;
     ++recordsRead;
     if (selected) {
+      ++selectedCount_;
       ++rowsInTable;
       ++runningNumber;
     }

@@ -29,6 +29,9 @@ class RecordLoop {
   // be read whole: recordCount, unless the library ends early, in which case
   // the loop stops at the first record it cannot read and ends the table.
   std::uint16_t ConvertRecords(std::uint16_t recordCount);
+  // The records ConvertRecords selected, counted without the wrap of the
+  // running number.
+  std::uint32_t SelectedCount() const { return selectedCount_; }
 
   // Reads the next record and writes its row when it is selected (a step of
   // ConvertRecords). Gives FALSE, and selects nothing, when the record could
@@ -38,6 +41,7 @@ class RecordLoop {
  private:
   // Records the loop reads at most.
   std::uint16_t recordCount_ = 0;
+  std::uint32_t selectedCount_ = 0;
   FileAccess& files_;
   FileRecord& libraryFile_;
   const Settings& settings_;

@@ -245,6 +245,11 @@ void Run::Convert(std::uint16_t recordCount) {
                                             dosCalls_, libraryFile_.error));
     }
     status_ = kFailedRun;
+  } else if (loop.SelectedCount() == 0) {
+    // An empty table of a library read whole: the selection asked for what
+    // the library does not hold.
+    Say(machine_.diagnostics,
+        "no record of '" + std::string(names_.libraryName.view()) + "' was selected");
   }
 }
 

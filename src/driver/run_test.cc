@@ -302,6 +302,26 @@ TEST(Run, OutputNamedMinusIsStandardOutput) {
   }
 }
 
+TEST(Run, ARunThatSelectsNoRecordSaysSoAtTheEnd) {
+  struct Case {
+    std::string material;
+    int records;
+    std::string said;
+  } cases[] = {
+      {"XYZ", 3, "dravolin: no record of 'LIB.DBF' was selected\n"},
+      {"ALL", 0, "dravolin: no record of 'LIB.DBF' was selected\n"},
+      {"SI", 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.material);
+    RunFixture run;
+    run.config[25] = c.material;
+    EXPECT_EQ(run.Run(NumberedRecords(c.records)), 0);
+    EXPECT_EQ(run.fake.diagnostics.str(), c.said);
+    EXPECT_EQ(Trimmed(run.Row(4)), "Output  file name : OUT.TEX");
+  }
+}
+
 TEST(Run, NamesThatDoNotFitStopTheRunWhereTheyWouldBeUsed) {
   const std::string o70(70, 'O');
   const std::string l78(78, 'L');

@@ -150,6 +150,10 @@ void FileAccess::ReadCardinalLine(FileRecord& f, std::uint16_t& n, Text<80>& lin
 
 void FileAccess::ReadRealLine(FileRecord& f, double& x) {
   Text<80> line;
+  ReadRealLine(f, x, line);
+}
+
+void FileAccess::ReadRealLine(FileRecord& f, double& x, Text<80>& line) {
   ReadLine(f, line);
   if (StripComments) StripComment(line);
   bool ok = false;

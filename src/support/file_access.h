@@ -47,6 +47,8 @@ class FileAccess {
   // cut off while StripComments is TRUE.
   void ReadCardinalLine(FileRecord& f, std::uint16_t& n, Text<80>& line);
   void ReadRealLine(FileRecord& f, double& x);
+  // The same, and line is the text the number was read from.
+  void ReadRealLine(FileRecord& f, double& x, Text<80>& line);
   void SkipLines(FileRecord& f, std::uint16_t n);
   // The text, however long, then CR LF. The view is the text: its length is
   // not looked for again.

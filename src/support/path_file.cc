@@ -85,10 +85,15 @@ void ReadCommentFreeLine(FileAccess& files, FileRecord& f, std::span<char> text)
 
 void ReadYesNo(FileAccess& files, FileRecord& f, bool& answer) {
   Text<80> line;
+  ReadYesNo(files, f, answer, line);
+}
+
+void ReadYesNo(FileAccess& files, FileRecord& f, bool& answer, Text<80>& line) {
   files.ReadLine(f, line);
   if (files.StripComments) StripComment(line);
-  DeleteBlanks(line);
-  answer = IsYes(line[0]);
+  Text<80> word = line;
+  DeleteBlanks(word);
+  answer = IsYes(word[0]);
 }
 
 }  // namespace dravolin

@@ -34,5 +34,8 @@ bool IsYes(char ch);
 void ReadCommentFreeLine(FileAccess& files, FileRecord& f, std::span<char> text);
 // TRUE when the first non-blank character of the line is Y or y.
 void ReadYesNo(FileAccess& files, FileRecord& f, bool& answer);
+// The same, and line is the text answered, its comment cut off while
+// StripComments is TRUE.
+void ReadYesNo(FileAccess& files, FileRecord& f, bool& answer, Text<80>& line);
 
 }  // namespace dravolin
