@@ -5,6 +5,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "driver/diagnostics.h"
@@ -209,7 +210,14 @@ bool ToolRun::WriteOutput(const std::string& name, const std::string& bytes) {
 
 int RunTool(const Tool& tool, std::span<const std::string_view> arguments, Dos& dos,
             ToolStreams streams) {
-  return ToolRun(tool, dos, streams).Run(arguments);
+  try {
+    return ToolRun(tool, dos, streams).Run(arguments);
+  } catch (const std::bad_alloc&) {
+    // A library or text too large for the memory left: nothing has been
+    // put in the target's place, and the memory taken is free again.
+    Say(Diagnostics{streams.err, tool.name}, "out of memory");
+    return 1;
+  }
 }
 
 int ToolMain(const Tool& tool, int argc, char** argv) {

@@ -46,6 +46,7 @@ struct ToolStreams {
 // [--encoding CP] IN OUT, where "-" is standard input or output, or --help
 // or --version alone. Gives the exit status, 0 or 1; on 1, one line on err
 // says what failed and with which file, and nothing has been written.
+// Running out of memory is "TOOL: out of memory", status 1.
 int RunTool(const Tool& tool, std::span<const std::string_view> arguments, Dos& dos,
             ToolStreams streams);
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -253,6 +254,21 @@ TEST(ToolFiles, HelpVersionAndWrongArguments) {
   MemoryDos dos;
   EXPECT_EQ(RunOnce(kDbf2Csv, dos, {"--version"}).out,
             "dravolin-dbf2csv (dravolin) 4.0\n" + std::string(kLicenceLines));
+}
+
+TEST(ToolFiles, OutOfMemoryEndsTheRunWithItsMessage) {
+  static constexpr Tool kGreedy = {
+      "dravolin-dbf2csv", "LIBRARY.DBF SOURCE.CSV", "",
+      [](std::string_view, const std::string&, const ToolOptions&, std::string&,
+         std::string&) -> bool { throw std::bad_alloc(); }};
+  MemoryDos dos;
+  dos.files["IN"] = "anything";
+  dos.files["OUT"] = "old";
+  Outcome outcome = RunOnce(kGreedy, dos, {"IN", "OUT"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "dravolin-dbf2csv: out of memory\n");
+  EXPECT_EQ(dos.files["OUT"], "old");
+  EXPECT_EQ(dos.OpenHandleCount(), 0U);
 }
 
 }  // namespace
