@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -71,97 +70,15 @@ TerminalVideo::~TerminalVideo() {
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
 }
 
-void TerminalVideo::SetVideoMode(std::uint16_t mode) {
-  screen_.SetVideoMode(mode);
-  if (!Drawing()) return;
-  const bool cleared = mode >= 256 || (mode & 0x80) == 0;
-  if (cleared) {
-    // The cleared screen takes the terminal's own colours.
-    pending_ += "\x1b[0m\x1b[2J";
-    terminalAttribute_ = -1;
-  }
-  DrawCursorVisibility();
-  DrawCursorPosition();
-  Flush();
+void TerminalVideo::DrawClearedScreen() {
+  // The cleared screen takes the terminal's own colours.
+  pending_ += "\x1b[0m\x1b[2J";
+  terminalAttribute_ = -1;
 }
 
-std::uint16_t TerminalVideo::GetVideoMode() { return screen_.GetVideoMode(); }
-
-void TerminalVideo::SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
-  screen_.SetCursorShape(startLine, endLine);
-  if (!Drawing()) return;
-  DrawCursorVisibility();
-  Flush();
-}
-
-void TerminalVideo::SetCursorPosition(std::uint8_t page, std::uint8_t row, std::uint8_t column) {
-  screen_.SetCursorPosition(page, row, column);
-  if (!Drawing()) return;
-  DrawCursorPosition();
-  Flush();
-}
-
-void TerminalVideo::GetCursorPosition(std::uint8_t page, std::uint8_t& row, std::uint8_t& column) {
-  screen_.GetCursorPosition(page, row, column);
-}
-
-void TerminalVideo::ScrollUp(std::uint8_t lines, std::uint8_t fillAttribute, std::uint8_t topRow,
-                             std::uint8_t leftColumn, std::uint8_t bottomRow,
-                             std::uint8_t rightColumn) {
-  screen_.ScrollUp(lines, fillAttribute, topRow, leftColumn, bottomRow, rightColumn);
-  if (!Drawing()) return;
-  // The window is drawn again from the buffer, which serves every window
-  // alike and never lets the terminal's own scrolling reach lines that are
-  // not the PC screen's.
-  const int bottom = std::min<int>(bottomRow, kRows - 1);
-  const int right = std::min<int>(rightColumn, kColumns - 1);
-  if (topRow > bottom || leftColumn > right) return;
-  for (int row = topRow; row <= bottom; ++row) {
-    DrawCells(row * kColumns + leftColumn, row * kColumns + right + 1);
-  }
-  DrawCursorPosition();
-  Flush();
-}
-
-void TerminalVideo::WriteCharAttr(std::uint8_t page, char ch, std::uint8_t attribute,
-                                  std::uint16_t count) {
-  screen_.WriteCharAttr(page, ch, attribute, count);
-  if (!Drawing()) return;
-  const int column = screen_.CursorColumn() - 1;
-  const int row = screen_.CursorRow() - 1;
-  if (column >= kColumns || row >= kRows) return;
-  const int first = row * kColumns + column;
-  DrawCells(first, std::min<int>(first + count, kColumns * kRows));
-  DrawCursorPosition();
-  Flush();
-}
-
-bool TerminalVideo::VgaPresent() { return screen_.VgaPresent(); }
-
-void TerminalVideo::SetBlink(bool blink) {
-  const bool before = screen_.Blink();
-  screen_.SetBlink(blink);
-  if (!Drawing() || blink == before) return;
-  // Cells with attribute bit 7 change their look at once.
-  bool drawn = false;
-  for (int i = 0; i < kColumns * kRows; ++i) {
-    if ((screen_.AttributeAt(i % kColumns + 1, i / kColumns + 1) & 0x80) != 0) {
-      DrawCells(i, i + 1);
-      drawn = true;
-    }
-  }
-  if (!drawn) return;
-  DrawCursorPosition();
-  Flush();
-}
-
-void TerminalVideo::Restore() {
-  if (!Drawing() || restored_) return;
+void TerminalVideo::DrawRestored() {
   pending_ += "\x1b[0m\x1b[?25h";
   terminalAttribute_ = -1;
-  DrawCursorPosition();
-  Flush();
-  restored_ = true;
 }
 
 void TerminalVideo::DrawCells(int first, int last) {
@@ -170,8 +87,8 @@ void TerminalVideo::DrawCells(int first, int last) {
     const int row = i / kColumns + 1;
     const int column = i % kColumns + 1;
     if (i != next) AppendPosition(row, column, pending_);
-    DrawAttribute(screen_.AttributeAt(column, row));
-    AppendGlyph(screen_.CharAt(column, row), pending_);
+    DrawAttribute(Screen().AttributeAt(column, row));
+    AppendGlyph(Screen().CharAt(column, row), pending_);
     // After the last column the terminal cursor waits to wrap; place it anew.
     next = column < kColumns ? i + 1 : -1;
   }
@@ -183,7 +100,7 @@ void TerminalVideo::DrawAttribute(std::uint8_t attribute) {
   const int foreground = attribute & 0x0F;
   int background = attribute >> 4;
   bool blinking = false;
-  if (screen_.Blink()) {
+  if (Screen().Blink()) {
     blinking = (background & 0x08) != 0;
     background &= 0x07;
   }
@@ -196,19 +113,18 @@ void TerminalVideo::DrawAttribute(std::uint8_t attribute) {
 }
 
 void TerminalVideo::DrawCursorPosition() {
-  const int column = screen_.CursorColumn();
-  const int row = screen_.CursorRow();
+  const int column = Screen().CursorColumn();
+  const int row = Screen().CursorRow();
   // A cursor off the screen has no place on the terminal; it stays put.
   if (column > kColumns || row > kRows) return;
   AppendPosition(row, column, pending_);
 }
 
 void TerminalVideo::DrawCursorVisibility() {
-  pending_ += screen_.CursorVisible() ? "\x1b[?25h" : "\x1b[?25l";
+  pending_ += Screen().CursorVisible() ? "\x1b[?25h" : "\x1b[?25l";
 }
 
 void TerminalVideo::Flush() {
-  restored_ = false;
   std::size_t done = 0;
   while (done < pending_.size()) {
     const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);

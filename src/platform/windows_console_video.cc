@@ -56,99 +56,26 @@ WindowsConsoleVideo::~WindowsConsoleVideo() {
   if (ownsConsole_ && console_ != nullptr) CloseHandle(AsHandle(console_));
 }
 
-void WindowsConsoleVideo::SetVideoMode(std::uint16_t mode) {
-  screen_.SetVideoMode(mode);
-  if (!Drawing()) return;
-  restored_ = false;
-  const bool cleared = mode >= 256 || (mode & 0x80) == 0;
-  if (cleared) {
-    // The whole window is cleared, as setting the mode clears the PC screen;
-    // what lies outside the PC screen takes the console's own colours.
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(AsHandle(console_), &info)) {
-      const DWORD width = info.srWindow.Right - info.srWindow.Left + 1;
-      for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
-        DWORD done = 0;
-        COORD start{info.srWindow.Left, row};
-        FillConsoleOutputCharacterA(AsHandle(console_), ' ', width, start, &done);
-        FillConsoleOutputAttribute(AsHandle(console_), savedAttributes_, width, start, &done);
-      }
+void WindowsConsoleVideo::DrawClearedScreen() {
+  // The whole window is cleared, as setting the mode clears the PC screen;
+  // what lies outside the PC screen takes the console's own colours.
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(AsHandle(console_), &info)) {
+    const DWORD width = info.srWindow.Right - info.srWindow.Left + 1;
+    for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
+      DWORD done = 0;
+      COORD start{info.srWindow.Left, row};
+      FillConsoleOutputCharacterA(AsHandle(console_), ' ', width, start, &done);
+      FillConsoleOutputAttribute(AsHandle(console_), savedAttributes_, width, start, &done);
     }
-    DrawCells(0, kColumns * kRows);
   }
-  DrawCursorVisibility();
-  DrawCursorPosition();
+  DrawCells(0, kColumns * kRows);
 }
 
-std::uint16_t WindowsConsoleVideo::GetVideoMode() { return screen_.GetVideoMode(); }
-
-void WindowsConsoleVideo::SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
-  screen_.SetCursorShape(startLine, endLine);
-  if (!Drawing()) return;
-  restored_ = false;
-  DrawCursorVisibility();
-}
-
-void WindowsConsoleVideo::SetCursorPosition(std::uint8_t page, std::uint8_t row,
-                                            std::uint8_t column) {
-  screen_.SetCursorPosition(page, row, column);
-  if (!Drawing()) return;
-  restored_ = false;
-  DrawCursorPosition();
-}
-
-void WindowsConsoleVideo::GetCursorPosition(std::uint8_t page, std::uint8_t& row,
-                                            std::uint8_t& column) {
-  screen_.GetCursorPosition(page, row, column);
-}
-
-void WindowsConsoleVideo::ScrollUp(std::uint8_t lines, std::uint8_t fillAttribute,
-                                   std::uint8_t topRow, std::uint8_t leftColumn,
-                                   std::uint8_t bottomRow, std::uint8_t rightColumn) {
-  screen_.ScrollUp(lines, fillAttribute, topRow, leftColumn, bottomRow, rightColumn);
-  if (!Drawing()) return;
-  restored_ = false;
-  // The window is drawn again from the buffer, which serves every window alike.
-  const int bottom = std::min<int>(bottomRow, kRows - 1);
-  const int right = std::min<int>(rightColumn, kColumns - 1);
-  if (topRow > bottom || leftColumn > right) return;
-  for (int row = topRow; row <= bottom; ++row) {
-    DrawCells(row * kColumns + leftColumn, row * kColumns + right + 1);
-  }
-}
-
-void WindowsConsoleVideo::WriteCharAttr(std::uint8_t page, char ch, std::uint8_t attribute,
-                                        std::uint16_t count) {
-  screen_.WriteCharAttr(page, ch, attribute, count);
-  if (!Drawing()) return;
-  restored_ = false;
-  const int column = screen_.CursorColumn() - 1;
-  const int row = screen_.CursorRow() - 1;
-  if (column >= kColumns || row >= kRows) return;
-  const int first = row * kColumns + column;
-  DrawCells(first, std::min<int>(first + count, kColumns * kRows));
-}
-
-bool WindowsConsoleVideo::VgaPresent() { return screen_.VgaPresent(); }
-
-void WindowsConsoleVideo::SetBlink(bool blink) {
-  const bool before = screen_.Blink();
-  screen_.SetBlink(blink);
-  if (!Drawing() || blink == before) return;
-  restored_ = false;
-  // Cells with attribute bit 7 change their look at once.
-  for (int i = 0; i < kColumns * kRows; ++i) {
-    if ((screen_.AttributeAt(i % kColumns + 1, i / kColumns + 1) & 0x80) != 0) DrawCells(i, i + 1);
-  }
-}
-
-void WindowsConsoleVideo::Restore() {
-  if (!Drawing() || restored_) return;
+void WindowsConsoleVideo::DrawRestored() {
   SetConsoleTextAttribute(AsHandle(console_), savedAttributes_);
   CONSOLE_CURSOR_INFO cursor{savedCursorSize_, savedCursorVisible_ ? TRUE : FALSE};
   SetConsoleCursorInfo(AsHandle(console_), &cursor);
-  DrawCursorPosition();
-  restored_ = true;
 }
 
 void WindowsConsoleVideo::DrawCells(int first, int last) {
@@ -163,11 +90,11 @@ void WindowsConsoleVideo::DrawCells(int first, int last) {
       cells.clear();
       for (int column = firstColumn; column < lastColumn; ++column) {
         CHAR_INFO cell{};
-        cell.Char.UnicodeChar = static_cast<WCHAR>(PcGlyph(screen_.CharAt(column + 1, row + 1)));
-        int attribute = screen_.AttributeAt(column + 1, row + 1);
+        cell.Char.UnicodeChar = static_cast<WCHAR>(PcGlyph(Screen().CharAt(column + 1, row + 1)));
+        int attribute = Screen().AttributeAt(column + 1, row + 1);
         // With blinking on, bit 7 blinks instead of brightening the
         // background; the console cannot blink, so it shows the plain one.
-        if (screen_.Blink()) attribute &= 0x7F;
+        if (Screen().Blink()) attribute &= 0x7F;
         // The console numbers its colours as the PC does.
         cell.Attributes = static_cast<WORD>(attribute);
         cells.push_back(cell);
@@ -184,8 +111,8 @@ void WindowsConsoleVideo::DrawCells(int first, int last) {
 }
 
 void WindowsConsoleVideo::DrawCursorPosition() {
-  const int column = screen_.CursorColumn();
-  const int row = screen_.CursorRow();
+  const int column = Screen().CursorColumn();
+  const int row = Screen().CursorRow();
   // A cursor off the screen has no place on the console; it stays put.
   if (column > columns_ || row > rows_) return;
   SetConsoleCursorPosition(AsHandle(console_), COORD{static_cast<SHORT>(originColumn_ + column - 1),
@@ -193,7 +120,7 @@ void WindowsConsoleVideo::DrawCursorPosition() {
 }
 
 void WindowsConsoleVideo::DrawCursorVisibility() {
-  CONSOLE_CURSOR_INFO cursor{savedCursorSize_, screen_.CursorVisible() ? TRUE : FALSE};
+  CONSOLE_CURSOR_INFO cursor{savedCursorSize_, Screen().CursorVisible() ? TRUE : FALSE};
   SetConsoleCursorInfo(AsHandle(console_), &cursor);
 }
 
