@@ -61,27 +61,25 @@ std::uint16_t RecordLoop::ConvertRecords(std::uint16_t recordCount) {
 bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningNumber,
                                bool& selected) {
   selected = false;
-  // A read beyond the records offered may read the next block into the
-  // bytes they lie in.
-  if (!workers_.Covers(recordIndex)) workers_.Stop();
   bool inUse = false;
   if (!ReadLibraryRecord(files_, libraryFile_, raw_, inUse)) return false;
-  std::string_view partial;
-  const RowMaker::RunningNumberPlaces* places = nullptr;
-  if (workers_.Take(recordIndex, raw_, selected, partial, places)) {
-    if (!selected) return true;
-    if (places->count == 0) {
-      table_.WriteOutputLine(partial);
-    } else {
-      maker_.PutRunningNumbers(partial, *places, runningNumber, row_);
-      table_.WriteOutputLine(row_.view());
+  if (workers_.HasWorkers()) {
+    // The records after this one are made ahead while this one is, as far
+    // as the library's next bytes are in memory already.
+    const RowWorkers::Made made = workers_.Take(
+        recordIndex, raw_, [this] { return files_.Calls().ReadAhead(libraryFile_.handle); },
+        recordCount_);
+    if (made.made) {
+      selected = made.selected;
+      if (!selected) return true;
+      if (made.places->count == 0) {
+        table_.WriteOutputLine(made.row);
+      } else {
+        maker_.PutRunningNumbers(made.row, *made.places, runningNumber, row_);
+        table_.WriteOutputLine(row_.view());
+      }
+      return true;
     }
-    return true;
-  }
-  // The records after this one are made ahead while this one is, as far as
-  // the library's next bytes are in memory already.
-  if (workers_.HasWorkers() && !workers_.Covers(recordIndex + 1U)) {
-    workers_.Offer(files_.Calls().ReadAhead(libraryFile_.handle), recordIndex + 1U, recordCount_);
   }
   selected = inUse && maker_.Select(raw_);
   if (selected) {

@@ -2,13 +2,15 @@
 #include "driver/row_workers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include "driver/cell_text.h"
+#include "driver/diagnostics.h"
 #include "platform/break_signals_held.h"
-#include "platform/processors.h"
 
 namespace dravolin {
 
@@ -21,10 +23,15 @@ void Pause() {
 #endif
 }
 
-// How long a worker without slots stays awake for the next offer: longer
-// than the loop takes to read the next block, so that a worker sleeps, and
-// must be woken, only when the loop is held up.
-constexpr std::chrono::microseconds kAwake{200};
+// How long a worker without slots stays awake for the next offer before it
+// sleeps until the loop wakes it: about as long as the loop takes to read
+// the next block when it has the rows of this one made, so that a worker
+// that keeps up is there for the next block, and one that waits longer
+// costs no processor.
+constexpr std::chrono::microseconds kAwake{50};
+
+// Rows not yet begun that are worth waking another worker for.
+constexpr std::size_t kRowsForAnotherWorker = 16;
 
 }  // namespace
 
@@ -34,7 +41,6 @@ struct RowWorkers::Worker {
   Emission emission;
   CellTexts cells;
   RowMaker maker;
-  LibraryRecord raw;
 };
 
 RowWorkers::RowWorkers(const Settings& settings, const Emission& emission, unsigned threads)
@@ -50,70 +56,94 @@ RowWorkers::~RowWorkers() {
   for (std::thread& thread : running_) thread.join();
 }
 
-unsigned RowWorkers::DefaultThreads() {
+unsigned RowWorkers::ThreadsFor(const char* asked, unsigned processors, std::uint32_t recordCount,
+                                std::string& warning) {
+  warning.clear();
+  if (asked != nullptr) {
+    const std::string_view text(asked);
+    unsigned threads = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
+    if (!text.empty() && error == std::errc() && end == text.data() + text.size() &&
+        threads <= kMostThreads) {
+      return threads;
+    }
+    warning = "DRAVOLIN_THREADS " + Quoted(text, 20) +
+              " is not a number of worker threads from 0 to " + std::to_string(kMostThreads) +
+              "; the default is taken";
+  }
   // One worker beside the loop gains nothing: the loop waits for each of
-  // its rows in turn. More workers than processors only take turns with
-  // the loop.
-  const unsigned processors = UsableProcessors();
-  return processors <= 2 ? 0 : std::min(processors - 1, 8U);
+  // its rows in turn. Beyond a few, the workers make rows faster than the
+  // loop writes them, and only wait.
+  if (processors <= 2 || recordCount < kFewestRecords) return 0;
+  return std::min(processors - 1, kDefaultMostThreads);
+}
+
+bool RowWorkers::Start() {
+  started_ = true;
+  try {
+    slots_.reset(new Slot[kRingSlots]);
+    helper_ = std::make_unique<Worker>(settings_, emission_);
+    // The workers start with the break signals blocked, so that a break
+    // reaches the thread that makes the file calls.
+    const BreakSignalsHeld held;
+    workers_.reserve(threads_);
+    running_.reserve(threads_);
+    for (unsigned t = 0; t < threads_; ++t) {
+      workers_.push_back(std::make_unique<Worker>(settings_, emission_));
+      running_.emplace_back([this, worker = workers_.back().get()] { Work(*worker); });
+    }
+  } catch (const std::bad_alloc&) {
+    // No memory for more: those that started serve, and the loop makes
+    // the rest of the rows itself.
+  } catch (const std::system_error&) {
+    // No more threads to be had, likewise.
+  }
+  threads_ = static_cast<unsigned>(running_.size());
+  if (threads_ > 0) return true;
+  // What was had is given back to the loop, which makes every row itself.
+  workers_.clear();
+  helper_.reset();
+  slots_.reset();
+  return false;
 }
 
 void RowWorkers::Offer(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex) {
-  Stop();
-  if (threads_ == 0 || lastIndex < firstIndex) return;
-  const std::size_t count =
-      std::min(ahead.size() / kLibraryRecordLength, std::size_t{lastIndex - firstIndex + 1});
-  // A single record is made sooner by the loop than handed over.
+  // A record or two is made sooner by the loop than handed over.
+  const std::size_t count = std::min({ahead.size() / kLibraryRecordLength,
+                                      std::size_t{lastIndex - firstIndex + 1}, kRingSlots - 1});
   if (count < 2) return;
-  if (running_.empty()) {
-    slots_.reset(new Slot[kRingSlots]);
-    const BreakSignalsHeld held;
-    try {
-      for (unsigned t = 0; t < threads_; ++t) {
-        workers_.push_back(std::make_unique<Worker>(settings_, emission_));
-        running_.emplace_back([this, worker = workers_.back().get()] { Work(*worker); });
-      }
-    } catch (const std::system_error&) {
-      // No more threads to be had: those that started serve.
-      if (running_.empty()) {
-        threads_ = 0;
-        return;
-      }
-    }
-  }
-  view_ = ahead.data();
-  viewFirstIndex_ = firstIndex;
-  viewCount_ = count;
-  viewOffered_ = 0;
-  OfferMore();
-}
-
-void RowWorkers::OfferMore() {
+  if (!started_ && !Start()) return;
+  // Every slot is taken: the one taken last stays the loop's until the next
+  // call, the others are free.
   const std::size_t published = published_.load(std::memory_order_relaxed);
-  // The slot of the row taken last stays the loop's until the next call.
-  const std::size_t end =
-      std::min(published + (viewCount_ - viewOffered_), taken_ + kRingSlots - 1);
-  if (end <= published) return;
-  for (std::size_t n = published; n < end; ++n, ++viewOffered_) {
-    Slot& slot = slots_[n % kRingSlots];
-    slot.source = view_ + viewOffered_ * kLibraryRecordLength;
-    slot.recordIndex = viewFirstIndex_ + static_cast<std::uint32_t>(viewOffered_);
+  for (std::size_t k = 0; k < count; ++k) {
+    Slot& slot = slots_[(published + k) % kRingSlots];
+    std::memcpy(slot.source.bytes.data(), ahead.data() + k * kLibraryRecordLength,
+                kLibraryRecordLength);
+    slot.recordIndex = firstIndex + static_cast<std::uint32_t>(k);
     slot.state.store(kPending, std::memory_order_relaxed);
   }
-  published_.store(end, std::memory_order_seq_cst);
-  if (sleepers_.load(std::memory_order_seq_cst) > 0) {
-    // Taken and let go, so that a worker about to sleep sees the offer or
-    // is asleep already when woken.
-    { std::lock_guard<std::mutex> lock(mutex_); }
-    wake_.notify_all();
-  }
+  published_.store(published + count, std::memory_order_seq_cst);
+  WakeOne();
 }
 
-bool RowWorkers::Take(std::uint32_t recordIndex, const LibraryRecord& raw, bool& selected,
-                      std::string_view& row, const RowMaker::RunningNumberPlaces*& places) {
-  if (!Covers(recordIndex)) return false;
+void RowWorkers::WakeOne() {
+  if (sleepers_.load(std::memory_order_seq_cst) == 0) return;
+  // Taken and let go, so that a worker about to sleep sees the offer or is
+  // asleep already when woken.
+  { std::lock_guard<std::mutex> lock(mutex_); }
+  wake_.notify_one();
+}
+
+RowWorkers::Made RowWorkers::TakeMade(std::uint32_t recordIndex, const LibraryRecord& raw) {
+  Made made;
   const std::size_t n = taken_;
+  if (n == published_.load(std::memory_order_relaxed)) return made;
   Slot& slot = slots_[n % kRingSlots];
+  if (slot.recordIndex != recordIndex) {
+    Stop();
+    return made;
+  }
   // Every slot before this one is taken, so this one is the next to be
   // begun or is being made: the loop makes it sooner than it could wait for
   // a worker to get to it.
@@ -121,42 +151,42 @@ bool RowWorkers::Take(std::uint32_t recordIndex, const LibraryRecord& raw, bool&
   if (next_.load(std::memory_order_relaxed) == n &&
       next_.compare_exchange_strong(unbegun, n + 1, std::memory_order_relaxed)) {
     ++taken_;
-    OfferMore();
-    return false;
+    return made;
   }
+  // While a worker makes it, the loop makes the next rows no worker has
+  // begun, as a worker does.
   std::uint8_t state = kPending;
-  for (unsigned spins = 0; (state = slot.state.load(std::memory_order_acquire)) == kPending;
-       ++spins) {
-    if (spins < 1024) {
+  for (unsigned spins = 0; (state = slot.state.load(std::memory_order_acquire)) == kPending;) {
+    std::size_t m = next_.load(std::memory_order_relaxed);
+    if (helper_ != nullptr && m < published_.load(std::memory_order_relaxed) &&
+        next_.compare_exchange_weak(m, m + 1, std::memory_order_relaxed)) {
+      MakeSlot(*helper_, slots_[m % kRingSlots]);
+    } else if (++spins < 1024) {
       Pause();
     } else {
       std::this_thread::yield();
     }
   }
-  if (std::memcmp(raw.bytes.data(), slot.source, kLibraryRecordLength) != 0) {
+  if (std::memcmp(raw.bytes.data(), slot.source.bytes.data(), kLibraryRecordLength) != 0) {
     // What was read is not what the row was made from: nothing after it
     // can be trusted either.
     Stop();
-    return false;
+    return made;
   }
   ++taken_;
-  OfferMore();
-  if (state == kGivenUp) return false;
-  selected = state == kRow;
-  if (selected) {
-    row = slot.row.view();
-    places = &slot.places;
+  if (state == kGivenUp) return made;
+  made.made = true;
+  made.selected = state == kRow;
+  if (made.selected) {
+    made.row = slot.row.view();
+    made.places = &slot.places;
   }
-  return true;
+  return made;
 }
 
 void RowWorkers::Stop() {
   const std::size_t published = published_.load(std::memory_order_relaxed);
-  if (taken_ == published) {
-    view_ = nullptr;
-    viewCount_ = viewOffered_ = 0;
-    return;
-  }
+  if (taken_ == published) return;
   // The loop takes every slot no worker has begun, then waits for those
   // that are begun.
   std::size_t begun = next_.load(std::memory_order_relaxed);
@@ -168,8 +198,6 @@ void RowWorkers::Stop() {
     while (slot.state.load(std::memory_order_acquire) == kPending) std::this_thread::yield();
   }
   taken_ = published;
-  view_ = nullptr;
-  viewCount_ = viewOffered_ = 0;
 }
 
 void RowWorkers::Work(Worker& worker) {
@@ -194,30 +222,34 @@ void RowWorkers::Work(Worker& worker) {
       sleepers_.fetch_add(1, std::memory_order_seq_cst);
       wake_.wait(lock, [this] {
         return quit_.load(std::memory_order_relaxed) ||
-               next_.load(std::memory_order_seq_cst) <
-                            published_.load(std::memory_order_seq_cst);
+               next_.load(std::memory_order_seq_cst) < published_.load(std::memory_order_seq_cst);
       });
-      sleepers_.fetch_sub(1, std::memory_order_relaxed);
+      sleepers_.fetch_sub(1, std::memory_order_seq_cst);
       if (quit_.load(std::memory_order_relaxed)) return;
+      lock.unlock();
       idle = 0;
       n = next_.load(std::memory_order_relaxed);
+      // Each worker woken wakes the next while there is work enough for
+      // one more, so that the loop wakes only one.
+      if (published_.load(std::memory_order_relaxed) - n > kRowsForAnotherWorker) WakeOne();
     }
     MakeSlot(worker, slots_[n % kRingSlots]);
   }
 }
 
 void RowWorkers::MakeSlot(Worker& worker, Slot& slot) {
-  std::memcpy(worker.raw.bytes.data(), slot.source, kLibraryRecordLength);
+  const LibraryRecord& raw = slot.source;
   State state = kNotSelected;
   try {
-    if (worker.raw.bytes[0] != '*' && worker.maker.Select(worker.raw)) {
+    if (raw.bytes[0] != '*' && worker.maker.Select(raw)) {
       worker.emission.ForgetHeldBackReport();
-      worker.maker.MakeRowWithoutRunningNumbers(
-          worker.raw, static_cast<std::uint16_t>(slot.recordIndex), slot.row, slot.places);
+      worker.maker.MakeRowWithoutRunningNumbers(raw, static_cast<std::uint16_t>(slot.recordIndex),
+                                                slot.row, slot.places);
       state = worker.emission.HeldBackReport() ? kGivenUp : kRow;
     }
   } catch (...) {
-    // The loop makes it again and meets the same trouble itself.
+    // No memory for the row: the loop makes it again, and meets the same
+    // trouble itself if there is still none.
     state = kGivenUp;
   }
   slot.state.store(state, std::memory_order_release);

@@ -1,5 +1,6 @@
-// Rows made ahead, on other threads, from the library records that the DOS
-// layer has already read ahead and that the record loop reads next.
+// Rows made ahead, on other threads, from copies of the library records
+// that the DOS layer has already read ahead and that the record loop reads
+// next.
 //
 // The record loop still reads every record itself, in order, and writes
 // every row itself, so the file calls and their order are those of a run
@@ -10,9 +11,11 @@
 // making would report is given up, and the loop makes it itself, with the
 // report, in its turn.
 //
-// The records offered wait in a ring of slots, in file order: the workers
-// begin them in that order, the loop takes them in that order and makes
-// one itself when no worker has begun it yet.
+// The records offered are copied into a ring of slots, in file order: the
+// workers begin them in that order, the loop takes them in that order and
+// makes one itself when no worker has begun it yet. Nothing the workers
+// look at belongs to another layer, so a read may refill the DOS layer's
+// buffers at any time.
 #pragma once
 
 #include <atomic>
@@ -21,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -35,8 +39,9 @@ namespace dravolin {
 
 class RowWorkers {
  public:
-  // Records offered and not yet taken, at most.
-  static constexpr std::size_t kRingSlots = 512;
+  // Records offered and not yet taken, at most: the records of one block
+  // that the DOS layer reads ahead (128 KiB) after the one being read.
+  static constexpr std::size_t kRingSlots = 256;
 
   // threads workers (none for 0), each with a copy of emission that makes
   // no report. They start with the first offer.
@@ -46,66 +51,87 @@ class RowWorkers {
   RowWorkers(const RowWorkers&) = delete;
   RowWorkers& operator=(const RowWorkers&) = delete;
 
-  // One worker for each processor this process may run on beside the
-  // loop's, at most eight; none on two processors or fewer.
-  static unsigned DefaultThreads();
+  // The number of workers a run of recordCount records starts. asked is
+  // the DRAVOLIN_THREADS setting (null when it is not set): a number from 0
+  // (none) to kMostThreads is taken as it is. Otherwise, and with warning
+  // set to say why when asked is not such a number, a worker for each
+  // processor the process may run on beside the loop's, at most
+  // kDefaultMostThreads; none on two processors or fewer, and none for
+  // fewer than kFewestRecords records, where starting them costs more than
+  // they save.
+  static constexpr unsigned kMostThreads = 64;
+  static constexpr unsigned kDefaultMostThreads = 4;
+  static constexpr std::uint32_t kFewestRecords = 1024;
+  static unsigned ThreadsFor(const char* asked, unsigned processors, std::uint32_t recordCount,
+                             std::string& warning);
 
   bool HasWorkers() const { return threads_ > 0; }
-  // Whether record recordIndex is the next record offered.
-  bool Covers(std::uint32_t recordIndex) const {
-    return taken_ < published_.load(std::memory_order_relaxed) &&
-           slots_[taken_ % kRingSlots].recordIndex == recordIndex;
+
+  // What the workers made of one record.
+  struct Made {
+    // FALSE when the loop must make the row itself: a record no worker has
+    // begun yet is the loop's, as is one whose making would report, and one
+    // that is not the record the row was made from.
+    bool made = false;
+    bool selected = false;
+    // When selected: the row without its running numbers, and their
+    // places; valid until the next call.
+    std::string_view row;
+    const RowMaker::RunningNumberPlaces* places = nullptr;
+  };
+
+  // The one call of the loop for each record it read (recordIndex, as
+  // raw): gives what was made of it ahead, and, when nothing after it is
+  // offered yet, offers the whole records that ahead() gives (the bytes the
+  // next reads give), numbered from recordIndex + 1 up to lastIndex at
+  // most. They are copied: nothing of them is kept after the call.
+  template <typename Ahead>
+  Made Take(std::uint32_t recordIndex, const LibraryRecord& raw, Ahead&& ahead,
+            std::uint32_t lastIndex) {
+    Made made = TakeMade(recordIndex, raw);
+    if (threads_ > 0 && taken_ == published_.load(std::memory_order_relaxed) &&
+        lastIndex > recordIndex) {
+      Offer(ahead(), recordIndex + 1, lastIndex);
+    }
+    return made;
   }
 
-  // Offers the whole records at the start of ahead (the bytes the next reads
-  // give), numbered from firstIndex up to lastIndex at most, as the ring has
-  // room for them. The view must stay valid until Stop. Ends the offer
-  // before.
-  void Offer(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex);
-
-  // The outcome for record recordIndex, read as raw: TRUE when it was made
-  // ahead from the same bytes, with selected and, when selected, the row
-  // without its running numbers and their places (valid until the next
-  // call). FALSE when the loop must make it itself: a record no worker has
-  // begun yet is the loop's, as is one whose making would report; from a
-  // record that does not match on, the offer is ended.
-  bool Take(std::uint32_t recordIndex, const LibraryRecord& raw, bool& selected,
-            std::string_view& row, const RowMaker::RunningNumberPlaces*& places);
-
-  // Ends the offer: when it returns, no worker looks at the offered bytes.
+  // Ends the offer: when it returns, no worker is making a row offered.
   void Stop();
 
  private:
   enum State : std::uint8_t { kPending, kNotSelected, kRow, kGivenUp };
   // The state has a cache line of its own: the loop waits on it while a
-  // worker is making the row, whose length changes with every cell; and
-  // the next slot, another worker's, begins on a line of its own.
+  // worker is making the row; and the next slot, another worker's, begins
+  // on a line of its own.
   struct alignas(64) Slot {
     std::atomic<std::uint8_t> state{kPending};
-    alignas(64) const char* source = nullptr;
-    std::uint32_t recordIndex = 0;
+    alignas(64) std::uint32_t recordIndex = 0;
+    LibraryRecord source;
     RowText row;
     RowMaker::RunningNumberPlaces places;
   };
   struct Worker;
 
-  // Offers what the ring has room for of the records of the view.
-  void OfferMore();
+  Made TakeMade(std::uint32_t recordIndex, const LibraryRecord& raw);
+  void Offer(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex);
+  // Starts the ring and the workers; FALSE, and no workers from then on,
+  // when not one can be started (no memory, no thread to be had).
+  bool Start();
+  // Wakes a worker asleep, if there is one.
+  void WakeOne();
   void Work(Worker& worker);
   void MakeSlot(Worker& worker, Slot& slot);
 
   const Settings& settings_;
   const Emission& emission_;
   unsigned threads_;
+  bool started_ = false;
   std::vector<std::unique_ptr<Worker>> workers_;
+  // The loop's own worker, for the rows it makes ahead while it waits.
+  std::unique_ptr<Worker> helper_;
   std::vector<std::thread> running_;
   std::unique_ptr<Slot[]> slots_;
-
-  // The view offered from, and how far: the loop's alone.
-  const char* view_ = nullptr;
-  std::uint32_t viewFirstIndex_ = 0;
-  std::size_t viewCount_ = 0;
-  std::size_t viewOffered_ = 0;
 
   // Slots are numbered without end, slot n at n % kRingSlots. The loop takes
   // them in order (taken_, its own); the workers and the loop begin them in

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "errors/delays.h"
 #include "errors/error_reports.h"
 #include "errors/text_screen.h"
+#include "platform/processors.h"
 #include "records/emission.h"
 #include "support/code_pages.h"
 #include "support/command_line.h"
@@ -227,8 +229,11 @@ void Run::Convert(std::uint16_t recordCount) {
   const Settings& settings = settings_;
   TableOutput table(files_, outputFile_, settings, utf8From_);
   CellTexts cells(settings, emission_);
-  RecordLoop loop(files_, libraryFile_, settings, table, cells, emission_,
-                  RowWorkers::DefaultThreads());
+  std::string warning;
+  const unsigned threads = RowWorkers::ThreadsFor(std::getenv("DRAVOLIN_THREADS"),
+                                                  UsableProcessors(), recordCount, warning);
+  if (!warning.empty()) Say(machine_.diagnostics, warning);
+  RecordLoop loop(files_, libraryFile_, settings, table, cells, emission_, threads);
 
   table.WriteConfiguredLines(settings.headerLineCount, settings.headerLines);
   std::uint16_t recordsRead = loop.ConvertRecords(recordCount);
@@ -241,8 +246,9 @@ void Run::Convert(std::uint16_t recordCount) {
                                     "' ends after " + std::to_string(recordsRead) + " of " +
                                     std::to_string(recordCount) + " records");
     } else {
-      Say(machine_.diagnostics, FileFailure("cannot read", "library file", names_.libraryName.view(),
-                                            dosCalls_, libraryFile_.error));
+      Say(machine_.diagnostics,
+          FileFailure("cannot read", "library file", names_.libraryName.view(), dosCalls_,
+                      libraryFile_.error));
     }
     status_ = kFailedRun;
   } else if (loop.SelectedCount() == 0) {
