@@ -1,7 +1,9 @@
 // Builds the real machine and runs one conversion.
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "driver/gnu_options.h"
 #include "driver/run.h"
@@ -9,9 +11,15 @@
 #include "platform/run_time.h"
 #include "platform/system.h"
 
-int main(int argc, char** argv) {
-  // Before anything else, so that no moment of a run is without its break.
-  dravolin::WatchBreakKey();
+namespace {
+
+// Written without asking for memory, when there is none.
+int OutOfMemory() {
+  std::fputs("dravolin: out of memory\n", stderr);
+  return 1;
+}
+
+int Main(int argc, char** argv) {
   std::unique_ptr<dravolin::CommandTail> commandTail = dravolin::MakeSystemCommandTail(argc, argv);
   // Answered before the screen is touched, so the text can go through a pipe.
   if (dravolin::AnswerGnuOption(*commandTail, std::cout)) {
@@ -32,5 +40,23 @@ int main(int argc, char** argv) {
     system.RestoreScreen();
     dravolin::WriteWithoutWaiting(dravolin::RunTimeStopText(stop));
     return stop.status;
+  } catch (const std::bad_alloc&) {
+    // By now the run has given back what it held, so the screen can be put
+    // back before the message.
+    system.RestoreScreen();
+    return OutOfMemory();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything else, so that no moment of a run is without its break.
+  dravolin::WatchBreakKey();
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Before the screen was touched, or while it was put back.
+    return OutOfMemory();
   }
 }
