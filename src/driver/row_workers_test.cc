@@ -340,10 +340,15 @@ TEST(RowWorkers, ThatCannotAllocateLeaveTheirRowsToTheLoop) {
   ASSERT_GT(longest, 4096U) << "rows a worker makes without asking for room";
   for (unsigned workers : {1U, 4U}) {
     SCOPED_TRACE(testing::Message() << workers << " workers");
-    const std::string helped =
-        Convert(library, settings, workers, Shortage::kInTheWorkers, alone.size());
+    // On a busy machine the loop may make every row before a worker gets
+    // to one; the run is made again until a worker asked.
+    for (int run = 0; run < 50; ++run) {
+      const std::string helped =
+          Convert(library, settings, workers, Shortage::kInTheWorkers, alone.size());
+      EXPECT_TRUE(helped == alone);
+      if (failed.load() > 0) break;
+    }
     EXPECT_GT(failed.load(), 0U) << "no worker asked for memory";
-    EXPECT_TRUE(helped == alone);
   }
 }
 
