@@ -32,6 +32,7 @@ int Main(int argc, char** argv) {
   if (const char* encoding = std::getenv(dravolin::kEncodingVariable)) {
     environment.encoding = encoding;
   }
+  if (const char* threads = std::getenv(dravolin::kThreadsVariable)) environment.threads = threads;
   dravolin::SystemMachine system(*commandTail);
   try {
     return dravolin::RunConversion(system.machine(), environment);

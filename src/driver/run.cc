@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +37,9 @@ constexpr std::string_view kDefaultConfigName = "DRAVOLIN.CON";
 std::string SurplusRefusal(const std::vector<std::string>& surplus) {
   std::string line = "too many parameters: " + Quoted(surplus.front(), kQuotedName);
   if (surplus.size() > 1) line += " and " + std::to_string(surplus.size() - 1) + " more";
-  line += " after the output file; the command line takes a configuration, a library and an "
-          "output file";
+  line +=
+      " after the output file; the command line takes a configuration, a library and an "
+      "output file";
   return line;
 }
 
@@ -230,8 +230,9 @@ void Run::Convert(std::uint16_t recordCount) {
   TableOutput table(files_, outputFile_, settings, utf8From_);
   CellTexts cells(settings, emission_);
   std::string warning;
-  const unsigned threads = RowWorkers::ThreadsFor(std::getenv("DRAVOLIN_THREADS"),
-                                                  UsableProcessors(), recordCount, warning);
+  const unsigned threads =
+      RowWorkers::ThreadsFor(environment_.threads ? environment_.threads->c_str() : nullptr,
+                             UsableProcessors(), recordCount, warning);
   if (!warning.empty()) Say(machine_.diagnostics, warning);
   RecordLoop loop(files_, libraryFile_, settings, table, cells, emission_, threads);
 

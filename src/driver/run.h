@@ -17,12 +17,18 @@ inline constexpr int kFailedRun = 1;
 // The environment variable that asks for the output file in UTF-8: it names
 // the code page of the library's texts (437, 850 or 1252, also cp850).
 inline constexpr char kEncodingVariable[] = "DRAVOLIN_ENCODING";
+// The environment variable that sets the number of worker threads.
+inline constexpr char kThreadsVariable[] = "DRAVOLIN_THREADS";
 
 // What a run takes from its environment.
 struct RunEnvironment {
   // The value of kEncodingVariable. Unset or empty, the output's bytes are
   // those of the library, the configuration and the layout as they stand.
   std::optional<std::string> encoding;
+  // The value of kThreadsVariable: how many workers make rows ahead
+  // (RowWorkers::ThreadsFor). Unset, as many as the processors make worth
+  // it.
+  std::optional<std::string> threads;
 };
 
 // The whole run on the machine; gives the exit status: 0 for a complete run

@@ -467,7 +467,7 @@ TEST(Run, EncodingWritesTheOutputAsUtf8OfTheCodePage) {
     fixture.layout[15] = "0";
     fixture.WriteFiles(
         {MakeRecord({{2, "1"}, {6, "Si"}, {7, "N"}, {27, "0"}, {30, everyHighByte}})});
-    int status = RunConversion(fixture.fake.machine, RunEnvironment{std::move(encoding)});
+    int status = RunConversion(fixture.fake.machine, RunEnvironment{std::move(encoding), std::nullopt});
     EXPECT_EQ(fixture.fake.diagnostics.str(), "");
     output = fixture.Output();
     return status;
@@ -509,12 +509,41 @@ TEST(Run, EncodingWritesTheOutputAsUtf8OfTheCodePage) {
 
 // A name of no code page stops the run before any file is opened, and says
 // which name it was and which it takes.
+TEST(Run, ThreadsSettingChangesNothingButSaysWhenItIsNoNumber) {
+  // Enough records for workers to start wherever they are asked for.
+  const std::vector<LibraryRecord> records = NumberedRecords(1500);
+  const auto run = [&](std::optional<std::string> threads, std::string& diagnostics) {
+    RunFixture fixture;
+    fixture.Columns({36, 2, 34, 35});
+    fixture.WriteFiles(records);
+    RunEnvironment environment;
+    environment.threads = std::move(threads);
+    EXPECT_EQ(RunConversion(fixture.fake.machine, environment), 0);
+    diagnostics = fixture.fake.diagnostics.str();
+    return fixture.Output();
+  };
+  std::string said;
+  const std::string alone = run("0", said);
+  EXPECT_EQ(said, "");
+  ASSERT_NE(alone.find(" 1500 & "), std::string::npos) << "every row";
+  for (const char* threads : {"1", "4"}) {
+    EXPECT_EQ(run(threads, said), alone) << threads;
+    EXPECT_EQ(said, "") << threads;
+  }
+  EXPECT_EQ(run(std::nullopt, said), alone);
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(run("many", said), alone);
+  EXPECT_EQ(said,
+            "dravolin: DRAVOLIN_THREADS 'many' is not a number of worker threads from 0 to 64; "
+            "the default is taken\n");
+}
+
 TEST(Run, EncodingOfNoCodePageIsRefusedBeforeAnyFile) {
   for (std::string name : {"utf8", "852", "cp", " 850", "850\x1b"}) {
     SCOPED_TRACE(name);
     RunFixture fixture;
     fixture.WriteFiles(NumberedRecords(1));
-    EXPECT_EQ(RunConversion(fixture.fake.machine, RunEnvironment{name}), 1);
+    EXPECT_EQ(RunConversion(fixture.fake.machine, RunEnvironment{name, std::nullopt}), 1);
     EXPECT_EQ(fixture.fake.diagnostics.str().rfind("dravolin: DRAVOLIN_ENCODING '", 0), 0U);
     EXPECT_NE(fixture.fake.diagnostics.str().find(
                   "' names no code page the output can be converted from; it takes 437, 850 or "
