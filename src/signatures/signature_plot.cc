@@ -88,6 +88,7 @@ void WritePreamble(std::string& out, const SignaturePlot& plot) {
   }
   out += "\\tikzset{signature/.style={line width=0.9pt},\n";
   out += "  cloud/.style={black!18, line width=0.3pt},\n";
+  out += "  matching/.style={line width=1.8pt},\n";
   out += "  window/.style={black!25, line width=2.5pt},\n";
   out += "  measured/.style={only marks, mark=*, mark size=1.8pt, black},\n";
   out += "  fit/.style={black, line width=1pt, dash pattern=on 6pt off 3pt},\n";
@@ -496,6 +497,11 @@ std::string ScatterClasses() {
   return classes + "}";
 }
 
+// The best-ranked line stands out when it matches the points, and only then.
+bool Matching(const SignaturePlot& plot, const DrawnLine& line) {
+  return plot.ranking && plot.ranking->Matches() && plot.lines[line.key - 1].rank == 1;
+}
+
 LabelBox MarkBox(PlotPoint p) { return {p.x - 0.07, p.y - 0.07, 0.14, 0.14}; }
 
 void WriteArrhenius(std::string& out, const SignaturePlot& plot, const Layout& layout) {
@@ -534,7 +540,8 @@ void WriteArrhenius(std::string& out, const SignaturePlot& plot, const Layout& l
   for (const DrawnLine& line : layout.coloured) {
     const Signature& s = *line.signature;
     out += "% " + std::to_string(line.key) + ": record " + std::to_string(s.recordIndex) + "\n";
-    WritePath(out, "signature, " + LineStyle(line.style), line);
+    WritePath(out, "signature, " + LineStyle(line.style) + (Matching(plot, line) ? ", matching" : ""),
+              line);
     scene.avoided.push_back({InBox(limits, line), 0.03});
     if (MarksPeak(plot, line)) {
       const double y = plot.window * s.peakTemperature * s.peakTemperature;
@@ -644,6 +651,10 @@ void WriteExplanation(std::string& out, const SignaturePlot& plot, const Layout&
   }
   out += "Filled squares: the peaks stored for the records (fields 21 and 22).";
   if (!layout.points.empty()) out += " Black dots: the measured points; dashed: their fit, in a band of one standard error where the errors are known.";
+  if (std::any_of(layout.coloured.begin(), layout.coloured.end(),
+                  [&plot](const DrawnLine& line) { return Matching(plot, line); })) {
+    out += " The thick line is the record that matches the points.";
+  }
   if (plot.leftOut > 0) {
     out += " " + std::to_string(plot.leftOut) + " further selected signatures are left out.";
   }

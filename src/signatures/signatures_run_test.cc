@@ -241,6 +241,10 @@ TEST(SignaturesRunTest, PointsAreFittedRankedAndDrawn) {
   EXPECT_NE(document.find("measured points, fit: $E = 0.500 \\pm 0.00"), std::string::npos);
   // The fit in its band of one standard error.
   EXPECT_NE(document.find("\\fill[fitband] (axis cs:"), std::string::npos);
+  // The matching record drawn thick, and only it.
+  EXPECT_NE(document.find("% 1: record 1\n\\draw[signature, l"), std::string::npos);
+  EXPECT_EQ(document.find(", matching] "), document.rfind(", matching] "));
+  EXPECT_NE(document.find(", matching] "), std::string::npos);
   // The key in the order of the ranking; the record of another material
   // after it. Record 4's line reaches the points though its range does not.
   EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{1, 4, 3, 2, 5}));
@@ -252,6 +256,7 @@ TEST(SignaturesRunTest, PointsAreFittedRankedAndDrawn) {
   EXPECT_NE(tight.out.str().find("\nverdict: no record of the library matches within 0.001 K\n"),
             std::string::npos)
       << tight.out.str();
+  EXPECT_EQ(tight.Document().find(", matching] "), std::string::npos);
   SignaturesFixture none;
   none.dos.files = run.dos.files;
   ASSERT_EQ(none.Run({"--points", "P.CSV", "--material", "InP", "--carrier", "p"}), 0);
@@ -367,7 +372,7 @@ TEST(SignaturesRunTest, AScanGoesWithTheSpectrum) {
   ASSERT_EQ(plain.Run({"--points", "S.CSV"}), 1);
   EXPECT_EQ(plain.err.str(), "dravolin-signatures: points file 'S.CSV' holds a measured scan "
                              "(T,signal): it goes with --spectrum or --spectrum-only\n");
-  EXPECT_EQ(plain.dos.files.count("OUT.TEX"), 0u);
+  EXPECT_EQ(plain.dos.files.count("SIGNATURES.TEX"), 0u);
 
   SignaturesFixture spectrum;
   spectrum.dos.files["LIB.DBF"] = plain.dos.files["LIB.DBF"];
