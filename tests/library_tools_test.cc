@@ -242,6 +242,27 @@ TEST(LibraryTools, WhatTheTextCannotCarryIsRefusedByFileAndRecord) {
   }
 }
 
+// An output that exists is replaced whole, through a new file beside it
+// that is renamed over it, and nothing else is left in the directory.
+TEST(LibraryTools, AnExistingOutputIsReplacedWhole) {
+  TemporaryDirectory scratch;
+  const std::string source = ReadFile(kSourceDir + "/examples/library.csv");
+  WriteFile(scratch.Path("library.csv"), source);
+  WriteFile(scratch.Path("LIBRARY.DBF"), std::string(100000, 'x'));
+  WriteFile(scratch.Path("LIBRARY.DBF.tmp"), "someone's");
+  ProgramResult built = RunProgram(DRAVOLIN_CSV2DBF, {"library.csv", "LIBRARY.DBF"}, scratch.path());
+  ASSERT_EQ(built.status, 0) << built.standardError;
+  EXPECT_TRUE(ReadFile(scratch.Path("LIBRARY.DBF")) ==
+              ReadFile(kSourceDir + "/examples/LIBRARY.DBF"));
+  EXPECT_EQ(ReadFile(scratch.Path("LIBRARY.DBF.tmp")), "someone's");
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+    static_cast<void>(entry);
+    ++files;
+  }
+  EXPECT_EQ(files, 3U);
+}
+
 TEST(LibraryTools, AnOutputThatIsTheInputIsRefusedAndTheInputKept) {
   // By its own name, through a symbolic link and through a hard link.
   struct Case {

@@ -13,6 +13,7 @@ constexpr std::uint16_t kPathNotFound = 3;
 constexpr std::uint16_t kAccessDenied = 5;
 constexpr std::uint16_t kNotEnoughMemory = 8;
 constexpr std::uint16_t kGeneralFailure = 31;
+constexpr std::uint16_t kFileExists = 80;
 // DOS answers a call that its critical-error handler failed with code 83.
 constexpr std::uint16_t kFailOnCriticalError = 83;
 
@@ -153,6 +154,10 @@ DosResult DosResultOfError(unsigned long error, std::int16_t& criticalError) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return DosResult{true, kAccessDenied};
+    // A file that CreateNew must not replace.
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return DosResult{true, kFileExists};
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:

@@ -36,6 +36,8 @@ TEST(WindowsDosTest, ErrorCodesAreTheDosCodesTheyComeFrom) {
       {ERROR_GEN_FAILURE, 83, 12},
       {ERROR_SHARING_VIOLATION, 5, -1},
       {ERROR_LOCK_VIOLATION, 5, -1},
+      {ERROR_FILE_EXISTS, 80, -1},
+      {ERROR_ALREADY_EXISTS, 80, -1},
       {ERROR_INVALID_NAME, 3, -1},
       {ERROR_FILENAME_EXCED_RANGE, 3, -1},
       {ERROR_DIRECTORY, 3, -1},
