@@ -402,6 +402,26 @@ TEST(SignaturesRunTest, CheckListsThePeaksOffTheirSignature) {
             "T-max\n");
   EXPECT_EQ(run.dos.files.count("SIGNATURES.TEX"), 0u);
 
+  // Every stored peak is counted: one without its time constant is
+  // computed at the window, apart and marked; one without a signature is
+  // named as not checked.
+  SignaturesFixture skipped;
+  skipped.dos.files["LIB.DBF"] = LibraryFile({
+      Level("1", "Si", "0.50", "1E-15", "", "268.2", "1.0E-02"),
+      Level("2", "Si", "0.50", "1E-15", "", "400.0"),   // no time constant
+      Level("3", "Si", "", "1E-15", "", "300.0", "1.0E-02"),  // no energy
+      Level("4", "Si", "0.50", "1E-15", "", "268.2"),   // no time constant, agrees at the window
+  });
+  ASSERT_EQ(skipped.Run({"--check"}), 0) << skipped.err.str();
+  EXPECT_EQ(skipped.out.str(),
+            "stored peaks without a time constant, computed at the window of 1.00E-02 s:\n"
+            "identifier  material  stored peak (K)  window (s)  computed (K)  difference (K)\n"
+            "2-001       Si                  400.0   1.00E-02*         268.2          -131.8\n"
+            "4-001       Si                  268.2   1.00E-02*         268.2             0.0\n"
+            "1 of 4 selected records with a stored peak are more than 5 K off their computed "
+            "T-max, 1 of them at the window (marked *: no stored time constant); 1 have no "
+            "valid energy or cross-section and are not checked\n");
+
   // A control byte of the library reaches the terminal as its code.
   SignaturesFixture escaped;
   escaped.dos.files["LIB.DBF"] =
