@@ -22,14 +22,11 @@
 #include "driver/library_header.h"
 #include "driver/settings.h"
 #include "driver/table_output.h"
-#include "errors/delays.h"
-#include "errors/error_reports.h"
-#include "errors/text_screen.h"
 #include "records/emission.h"
 #include "records/library_record.h"
+#include "records/module_chain.h"
 #include "support/dos_calls.h"
 #include "support/file_access.h"
-#include "support/path_file.h"
 #include "testing/fake_machine.h"
 #include "testing/forwarding_dos.h"
 #include "testing/library_image.h"
@@ -201,13 +198,10 @@ Outcome Convert(const Case& c, const std::string& library, unsigned workers,
   FakeMachine machine;
   ViewedDos dos(machine.dos);
   dos.stale = c.staleViews;
-  DosCalls calls(dos, machine.breakKey);
-  FileAccess files(calls);
-  PathFile pathFile(files);
-  TextScreen screen(machine.video);
-  Delays delays(machine.clock, machine.mouse);
-  ErrorReports reports(screen, delays, pathFile, machine.handlers);
-  Emission emission(reports);
+  ModuleChain modules(dos, machine.breakKey, machine.video, machine.clock, machine.mouse,
+                      machine.handlers);
+  FileAccess& files = modules.files;
+  Emission& emission = modules.emission;
 
   machine.dos.files["LIB.DBF"] = library;
   machine.dos.readAheadLimit = c.readAheadLimit;

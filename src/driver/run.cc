@@ -15,17 +15,14 @@
 #include "driver/record_loop.h"
 #include "driver/settings.h"
 #include "driver/table_output.h"
-#include "errors/delays.h"
-#include "errors/error_reports.h"
-#include "errors/text_screen.h"
 #include "platform/processors.h"
 #include "records/emission.h"
+#include "records/module_chain.h"
 #include "support/code_pages.h"
 #include "support/command_line.h"
 #include "support/console.h"
 #include "support/dos_calls.h"
 #include "support/file_access.h"
-#include "support/path_file.h"
 #include "support/text.h"
 
 namespace dravolin {
@@ -77,14 +74,12 @@ class Run {
   Machine& machine_;
   const RunEnvironment& environment_;
   std::optional<CodePage> utf8From_;
-  DosCalls dosCalls_;
-  FileAccess files_;
-  Console console_;
-  PathFile pathFile_;
-  TextScreen textScreen_;
-  Delays delays_;
-  ErrorReports reports_;
-  Emission emission_;
+  ModuleChain modules_;
+  // The modules the run uses by name.
+  DosCalls& dosCalls_ = modules_.dosCalls;
+  FileAccess& files_ = modules_.files;
+  Console& console_ = modules_.console;
+  Emission& emission_ = modules_.emission;
 
   FileNames names_;
   Settings settings_;
@@ -96,14 +91,7 @@ class Run {
 Run::Run(Machine& machine, const RunEnvironment& environment)
     : machine_(machine),
       environment_(environment),
-      dosCalls_(machine.dos, machine.breakKey),
-      files_(dosCalls_),
-      console_(machine.video),
-      pathFile_(files_),
-      textScreen_(machine.video),
-      delays_(machine.clock, machine.mouse),
-      reports_(textScreen_, delays_, pathFile_, machine.handlers),
-      emission_(reports_) {}
+      modules_(machine) {}
 
 Parameters Run::ReadParameters() {
   console_.ClearScreen();

@@ -66,15 +66,8 @@ SignaturesRun::SignaturesRun(Dos& dos, std::ostream& out, std::ostream& diagnost
     : dos_(dos),
       out_(out),
       diagnostics_(diagnostics, kSignaturesName),
-      dosCalls_(dos, breakKey_),
-      files_(dosCalls_),
-      console_(screen_),
-      pathFile_(files_),
-      textScreen_(screen_),
       handlers_(diagnostics),
-      delays_(clock_, mouse_),
-      reports_(textScreen_, delays_, pathFile_, handlers_),
-      emission_(reports_) {}
+      modules_(dos, breakKey_, screen_, clock_, mouse_, handlers_) {}
 
 void SignaturesRun::Say(std::string_view line) { dravolin::Say(diagnostics_, line); }
 

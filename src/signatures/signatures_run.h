@@ -21,6 +21,7 @@
 #include "platform/screen_buffer.h"
 #include "platform/tick_clock.h"
 #include "records/emission.h"
+#include "records/module_chain.h"
 #include "signatures/measured_points.h"
 #include "signatures/options.h"
 #include "signatures/ranking.h"
@@ -97,19 +98,19 @@ class SignaturesRun {
   // The messages of this program and of the conversion's readers, all
   // under this program's name.
   Diagnostics diagnostics_;
+  // The machine of a program without a screen: the configuration reader's
+  // console line goes nowhere.
   UnpressedBreakKey breakKey_;
-  DosCalls dosCalls_;
-  FileAccess files_;
-  ScreenBuffer screen_;  // the configuration reader's console line goes nowhere
-  Console console_;
-  PathFile pathFile_;
-  TextScreen textScreen_;
+  ScreenBuffer screen_;
   MonotonicTickClock clock_;
   NoMouse mouse_;
   DiagnosticsHandlerRunner handlers_;
-  Delays delays_;
-  ErrorReports reports_;
-  Emission emission_;
+  ModuleChain modules_;
+  // The modules the run uses by name.
+  DosCalls& dosCalls_ = modules_.dosCalls;
+  FileAccess& files_ = modules_.files;
+  Console& console_ = modules_.console;
+  Emission& emission_ = modules_.emission;
 
   SignatureOptions options_;
   std::vector<MeasuredPoint> points_;
