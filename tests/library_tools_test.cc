@@ -222,7 +222,7 @@ TEST(LibraryTools, WhatTheTextCannotCarryIsRefusedByFileAndRecord) {
     std::string library;
     std::string message;
   } cases[] = {
-      {example.substr(0, 500), "IN.DBF: library file 'IN.DBF' ends within its header of 1057"},
+      {example.substr(0, 500), "library file 'IN.DBF' ends within its header of 1057"},
       {LibraryWith(example, {record, record}).substr(0, kHeader + kRecord + 10),
        "IN.DBF: ends after 1 of its 2 records"},
       {otherLength, "IN.DBF: not a defect library: field 1 (ID_SUB) is 4 bytes long, not 3"},

@@ -565,15 +565,17 @@ bool WriteLibraryText(std::string_view library, const std::string& file,
     error = file + ": " + what;
     return false;
   };
-  // What the program itself refuses, in its words.
+  // What the program itself refuses, in its words, which name the file.
   if (library.size() < static_cast<std::size_t>(kHeaderLength)) {
-    return refuse("library file '" + file + "' ends within its header of " +
-                  std::to_string(kHeaderLength) + " bytes");
+    error = "library file '" + file + "' ends within its header of " +
+            std::to_string(kHeaderLength) + " bytes";
+    return false;
   }
   HeaderBlock block;
   library.copy(block.data(), block.size());
   if (std::string fault = LibraryStructureFault(block, file); !fault.empty()) {
-    return refuse(fault);
+    error = fault;
+    return false;
   }
   std::uint32_t count = Word16(library, 4) | Word16(library, 6) << 16;
   std::size_t held = (library.size() - kHeaderLength) / kRecordLength;

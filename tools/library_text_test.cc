@@ -229,10 +229,10 @@ TEST(LibraryText, LibrariesTheProgramRefusesOrTheTextCannotCarryAreRefused) {
     std::string library;
     std::string message;
   } cases[] = {
-      {example.substr(0, 500), "IN.DBF: library file 'IN.DBF' ends within its header of 1057"},
-      {longHeader, "IN.DBF: library file 'IN.DBF' has a header of 1058 bytes; a defect library "
+      {example.substr(0, 500), "library file 'IN.DBF' ends within its header of 1057"},
+      {longHeader, "library file 'IN.DBF' has a header of 1058 bytes; a defect library "
                    "has 1057"},
-      {WithCount(Library(example, {}), 70000), "IN.DBF: library file 'IN.DBF' holds 70000 records"},
+      {WithCount(Library(example, {}), 70000), "library file 'IN.DBF' holds 70000 records"},
       {Library(example, {record, record}).substr(0, kHeader + kRecord + 10),
        "IN.DBF: ends after 1 of its 2 records"},
       // Records past the count were dropped without a word.

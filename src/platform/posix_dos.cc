@@ -223,6 +223,11 @@ DosResult PosixDos::Rename(const char* from, const char* to, std::int16_t& criti
       std::free(resolved);
     }
   }
+  // The new file takes the place of the old one with its permissions.
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    chmod(source.c_str(), old.st_mode & 07777);
+  }
   if (rename(source.c_str(), target.c_str()) != 0) {
     return FailOn(target, errno, true, criticalError);
   }

@@ -28,7 +28,8 @@ class PosixDos final : public BufferedDos {
   DosResult Create(const char* name, std::int16_t& criticalError) override;
   DosResult DuplicateHandle(std::uint16_t handle, std::int16_t& criticalError) override;
   DosResult CreateNew(const char* name, std::int16_t& criticalError) override;
-  // A `to` that is a symbolic link has the file it points to replaced.
+  // A `to` that is a symbolic link has the file it points to replaced; the
+  // file renamed takes the permissions of the file it replaces.
   DosResult Rename(const char* from, const char* to, std::int16_t& criticalError) override;
   DosResult Delete(const char* name, std::int16_t& criticalError) override;
   // Anything but a regular file or a directory, and every name in /dev and /proc.

@@ -102,8 +102,15 @@ TEST_F(PosixDosTest, ReplacingAFileThroughANewOne) {
   EXPECT_FALSE(dos.Commit(created.ax, critical).carry) << dos.LastErrorText();
   EXPECT_EQ(dir.Read("NEW.tmp"), "new") << "committed bytes are in the file";
   EXPECT_FALSE(dos.Close(created.ax, critical).carry);
+  std::filesystem::permissions(dir.Path("OLD.DBF"), std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_write |
+                                                        std::filesystem::perms::group_read);
   EXPECT_FALSE(dos.Rename(dir.Path("NEW.tmp").c_str(), dir.Path("OLD.DBF").c_str(), critical).carry);
   EXPECT_EQ(dir.Read("OLD.DBF"), "new");
+  EXPECT_EQ(std::filesystem::status(dir.Path("OLD.DBF")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read)
+      << "the old file's permissions";
   EXPECT_FALSE(std::filesystem::exists(dir.Path("NEW.tmp")));
 
   DosResult missing = dos.Rename(dir.Path("NEW.tmp").c_str(), dir.Path("OLD.DBF").c_str(), critical);
