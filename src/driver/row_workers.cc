@@ -24,11 +24,11 @@ void Pause() {
 }
 
 // How long a worker without slots stays awake for the next offer before it
-// sleeps until the loop wakes it: about as long as the loop takes to read
-// the next block when it has the rows of this one made, so that a worker
-// that keeps up is there for the next block, and one that waits longer
-// costs no processor.
-constexpr std::chrono::microseconds kAwake{50};
+// sleeps until the loop wakes it: about as long as the loop takes to write
+// the rows made ahead of it and read the next block, so that a worker that
+// keeps up is there for the next block, and one that waits longer costs no
+// processor.
+constexpr std::chrono::microseconds kAwake{100};
 
 // Rows not yet begun that are worth waking another worker for.
 constexpr std::size_t kRowsForAnotherWorker = 16;
@@ -71,9 +71,9 @@ unsigned RowWorkers::ThreadsFor(const char* asked, unsigned processors, std::uin
               " is not a number of worker threads from 0 to " + std::to_string(kMostThreads) +
               "; the default is taken";
   }
-  // One worker beside the loop gains nothing: the loop waits for each of
-  // its rows in turn. Beyond a few, the workers make rows faster than the
-  // loop writes them, and only wait.
+  // On two processors a worker only takes turns with the loop, and below a
+  // few thousand records starting one costs what it gains; beyond three,
+  // the workers make rows faster than the loop writes them, and only wait.
   if (processors <= 2 || recordCount < kFewestRecords) return 0;
   return std::min(processors - 1, kDefaultMostThreads);
 }

@@ -60,7 +60,7 @@ class RowWorkers {
   // fewer than kFewestRecords records, where starting them costs more than
   // they save.
   static constexpr unsigned kMostThreads = 64;
-  static constexpr unsigned kDefaultMostThreads = 4;
+  static constexpr unsigned kDefaultMostThreads = 3;
   static constexpr std::uint32_t kFewestRecords = 1024;
   static unsigned ThreadsFor(const char* asked, unsigned processors, std::uint32_t recordCount,
                              std::string& warning);
