@@ -249,6 +249,43 @@ TEST(RunProgram, ScreenMessageAndStatusOfEveryEnd) {
   }
 }
 
+// After a run in a terminal the shell's prompt comes on a line of its own
+// below everything the run wrote, the screen's lines and the messages.
+TEST(RunProgram, ThePromptComesBelowEverythingTheRunWrote) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  const std::string banner = "Dravolin, Version 4.0, 06.05.1997, Zelwarnik";
+  struct Case {
+    std::string arguments;
+    std::vector<std::string> rows;  // from row 1, the prompt last
+  } cases[] = {
+      {"NOCONFIG.CON",
+       {banner, "Config  file name : NOCONFIG.CON",
+        "dravolin: cannot open configuration file 'NOCONFIG.CON': file not found", "prompt$"}},
+      {"RUN.CON SMALL.DBF OUT.TXT",
+       {banner, "Config  file name : RUN.CON", "Library file name : SMALL.DBF",
+        "Output  file name : OUT.TXT", "prompt$"}},
+      {"RUN.CON MY.DBF",
+       {banner, "Config  file name : RUN.CON", "Library file name : SMALL.DBF",
+        "Output  file name : OUT.TXT",
+        // 80 columns and the rest of the message on the next row.
+        "dravolin: line 4 of 'RUN.CON' names the library 'SMALL.DBF'; 'MY.DBF' from the c",
+        "ommand line is not used", "prompt$"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    RunDirectory directory;
+    directory.ConfigurationNaming("SMALL.DBF", "OUT.TXT", "RUN.CON");
+    TmuxPane pane(ShellQuote(DRAVOLIN_PROGRAM) + " " + c.arguments + "; printf 'prompt$ '",
+                  directory.path());
+    pane.WaitForExit();
+    std::vector<std::string> rows = pane.Rows();
+    for (size_t row = 0; row < rows.size(); ++row) {
+      EXPECT_EQ(rows[row], row < c.rows.size() ? c.rows[row] : "") << "row " << row + 1;
+    }
+    EXPECT_EQ(pane.Cursor(), std::make_pair(9, static_cast<int>(c.rows.size())));
+  }
+}
+
 // The program started in a directory with one argument, standard input
 // from /dev/null, standard output to a file there (or to a descriptor the
 // test holds the other end of), standard error to another file, so that a

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <iostream>
+#include <sstream>
 
 #include "platform/command_tail.h"
 #include "platform/mouse.h"
@@ -50,16 +51,27 @@ struct SystemMachine::Services {
   PosixHandlerRunner handlers;
   NoMouse mouse;
   CommandTail& commandTail;
-  Machine machine{dos, video, clock, handlers, mouse, commandTail, breakKey, std::cerr};
+  // Messages for the terminal the screen is drawn on wait until the screen
+  // is put back, so that they stand below its lines, not among them; a
+  // standard error that is a file or a pipe gets each one at once.
+  std::ostringstream heldMessages;
+  std::ostream& messages = video.Drawing() && isatty(STDERR_FILENO)
+                               ? static_cast<std::ostream&>(heldMessages)
+                               : std::cerr;
+  Machine machine{dos, video, clock, handlers, mouse, commandTail, breakKey, messages};
 };
 
 SystemMachine::SystemMachine(CommandTail& commandTail)
     : services_(std::make_unique<Services>(commandTail)) {}
 
-SystemMachine::~SystemMachine() = default;
+SystemMachine::~SystemMachine() { RestoreScreen(); }
 
 Machine& SystemMachine::machine() { return services_->machine; }
 
-void SystemMachine::RestoreScreen() { services_->video.Restore(); }
+void SystemMachine::RestoreScreen() {
+  services_->video.Restore();
+  std::cerr << services_->heldMessages.str() << std::flush;
+  services_->heldMessages.str("");
+}
 
 }  // namespace dravolin

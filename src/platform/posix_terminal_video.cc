@@ -81,6 +81,16 @@ void TerminalVideo::DrawRestored() {
   terminalAttribute_ = -1;
 }
 
+void TerminalVideo::DrawFreshLine(int row) {
+  if (row <= kRows) {
+    AppendPosition(row, 1, pending_);
+    return;
+  }
+  // Below the last row: a line end, which scrolls a terminal of 25 rows.
+  AppendPosition(kRows, 1, pending_);
+  pending_ += "\r\n";
+}
+
 void TerminalVideo::DrawCells(int first, int last) {
   int next = -1;  // where the terminal cursor stands after the last glyph
   for (int i = first; i < last; ++i) {

@@ -32,6 +32,7 @@ class TerminalVideo final : public ScreenMirror {
   void DrawCursorPosition() override;
   void DrawCursorVisibility() override;
   void DrawRestored() override;
+  void DrawFreshLine(int row) override;
   void Flush() override;
   void DrawAttribute(std::uint8_t attribute);
 

@@ -242,5 +242,38 @@ TEST(TerminalVideoTest, RestoreLeavesTheTerminalUsableOnceAndTheEndDoesItToo) {
   EXPECT_EQ(terminal.Take(), "\x1b[0m\x1b[?25h\x1b[6;1H");
 }
 
+// The end leaves the cursor at the start of a line below everything drawn:
+// below the cursor's line, below the lowest row with text, past the
+// bottom row by a line end.
+TEST(TerminalVideoTest, RestorePutsTheCursorOnAFreshLineBelowEverything) {
+  struct Case {
+    int textRow;                 // 0-based row of one character; -1 for none
+    int cursorRow, cursorColumn;  // 0-based
+    std::string end;
+  } cases[] = {
+      {-1, 4, 0, "\x1b[5;1H"},
+      {2, 4, 0, "\x1b[5;1H"},
+      {2, 4, 7, "\x1b[6;1H"},
+      {9, 4, 0, "\x1b[11;1H"},
+      {24, 4, 0, "\x1b[25;1H\r\n"},
+      {-1, 24, 3, "\x1b[25;1H\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.ok());
+    TerminalVideo video(terminal.fd());
+    if (c.textRow >= 0) {
+      video.SetCursorPosition(0, static_cast<std::uint8_t>(c.textRow), 10);
+      video.WriteCharAttr(0, 'x', 0x07, 1);
+    }
+    video.SetCursorPosition(0, static_cast<std::uint8_t>(c.cursorRow),
+                            static_cast<std::uint8_t>(c.cursorColumn));
+    terminal.Take();
+    video.Restore();
+    EXPECT_EQ(terminal.Take(), "\x1b[0m\x1b[?25h" + c.end);
+  }
+}
+
 }  // namespace
 }  // namespace dravolin

@@ -73,6 +73,18 @@ std::string ScreenBuffer::Row(int row) const {
   return text;
 }
 
+int ScreenBuffer::FreshRow() const {
+  int fresh = 1;
+  for (int i = 0; i < kColumns * kRows; ++i) {
+    const char ch = cells_[i].ch;
+    if (ch != ' ' && ch != '\0') fresh = i / kColumns + 2;
+  }
+  if (OnScreen(cursorColumn_, cursorRow_)) {
+    fresh = std::max(fresh, cursorColumn_ == 0 ? cursorRow_ + 1 : cursorRow_ + 2);
+  }
+  return fresh;
+}
+
 char ScreenBuffer::CharAt(int column, int row) const {
   if (!OnScreen(column - 1, row - 1)) return ' ';
   return cells_[(row - 1) * kColumns + column - 1].ch;

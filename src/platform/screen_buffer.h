@@ -51,6 +51,11 @@ class ScreenBuffer final : public VideoBios {
   int CursorColumn() const { return cursorColumn_ + 1; }
   int CursorRow() const { return cursorRow_ + 1; }
   bool CursorVisible() const { return cursorStart_ <= 31; }
+  // The 1-based row where text written after the screen starts a line of
+  // its own below everything on it: below the lowest row that shows a
+  // character and below the cursor's line (the cursor's own row when it
+  // stands at the start of a line). kRows + 1 when that is past the screen.
+  int FreshRow() const;
   std::uint8_t CursorStartLine() const { return cursorStart_; }
   std::uint8_t CursorEndLine() const { return cursorEnd_; }
   // The mode number as last set, bit 7 of a "no clear" set included.

@@ -96,7 +96,7 @@ void ScreenMirror::SetBlink(bool blink) {
 void ScreenMirror::Restore() {
   if (!Drawing() || restored_) return;
   DrawRestored();
-  DrawCursorPosition();
+  DrawFreshLine(screen_.FreshRow());
   Flush();
   restored_ = true;
 }

@@ -29,8 +29,9 @@ class ScreenMirror : public VideoBios {
   void SetBlink(bool blink) final;
 
   // Leaves the system's screen fit for the shell, as the user had it: its
-  // own colours and cursor look back, the cursor where the BIOS cursor is,
-  // so the prompt comes below the lines written. Does nothing when nothing
+  // own colours and cursor look back, the cursor at the start of a line
+  // below everything on the screen (the bottom message line included), so
+  // that the prompt and any later message come below the lines written. Does nothing when nothing
   // was drawn since the last call, so it is safe to call any number of
   // times. A sibling's destructor calls it before it lets go of its screen.
   void Restore();
@@ -52,6 +53,10 @@ class ScreenMirror : public VideoBios {
   virtual void DrawCursorVisibility() = 0;
   // Puts back the colours and cursor look the screen had before the program.
   virtual void DrawRestored() = 0;
+  // Puts the cursor at the start of the 1-based row; row kRows + 1 is the
+  // line below the bottom row, which a line end makes when the screen has
+  // no more rows.
+  virtual void DrawFreshLine(int row) = 0;
   // Hands what was drawn to the screen, for a system that collects it.
   virtual void Flush() {}
 

@@ -49,6 +49,7 @@ void WindowsConsoleVideo::Attach() {
   originRow_ = std::max(0, std::min<int>(info.srWindow.Top, info.dwSize.Y - kRows));
   columns_ = std::min(kColumns, info.dwSize.X - originColumn_);
   rows_ = std::min(kRows, info.dwSize.Y - originRow_);
+  bufferRows_ = info.dwSize.Y;
 }
 
 WindowsConsoleVideo::~WindowsConsoleVideo() {
@@ -76,6 +77,19 @@ void WindowsConsoleVideo::DrawRestored() {
   SetConsoleTextAttribute(AsHandle(console_), savedAttributes_);
   CONSOLE_CURSOR_INFO cursor{savedCursorSize_, savedCursorVisible_ ? TRUE : FALSE};
   SetConsoleCursorInfo(AsHandle(console_), &cursor);
+}
+
+void WindowsConsoleVideo::DrawFreshLine(int row) {
+  const int line = originRow_ + row - 1;
+  const auto column = static_cast<SHORT>(originColumn_);
+  if (line < bufferRows_) {
+    SetConsoleCursorPosition(AsHandle(console_), COORD{column, static_cast<SHORT>(line)});
+    return;
+  }
+  // Past the end of the buffer: a line end scrolls it.
+  SetConsoleCursorPosition(AsHandle(console_), COORD{column, static_cast<SHORT>(bufferRows_ - 1)});
+  DWORD written = 0;
+  WriteConsoleA(AsHandle(console_), "\r\n", 2, &written, nullptr);
 }
 
 void WindowsConsoleVideo::DrawCells(int first, int last) {

@@ -32,6 +32,7 @@ class WindowsConsoleVideo final : public ScreenMirror {
   void DrawCursorPosition() override;
   void DrawCursorVisibility() override;
   void DrawRestored() override;
+  void DrawFreshLine(int row) override;
 
   void* console_ = nullptr;  // the console's HANDLE; nullptr without one
   bool ownsConsole_ = false;
@@ -41,6 +42,7 @@ class WindowsConsoleVideo final : public ScreenMirror {
   int originRow_ = 0;
   int columns_ = 0;
   int rows_ = 0;
+  int bufferRows_ = 0;
   // The console as the user had it.
   std::uint16_t savedAttributes_ = 7;
   unsigned long savedCursorSize_ = 25;

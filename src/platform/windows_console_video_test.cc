@@ -132,10 +132,26 @@ TEST_F(ConsoleScreen, CellsColoursAndCursorAsTheBiosHasThem) {
   video.Restore();
   EXPECT_TRUE(Cursor().bVisible);
   EXPECT_EQ(Cursor().dwSize, 50u);
-  EXPECT_EQ(Position().Y, 4);
+  // At the start of the line below the lowest text, the B on row 10.
+  EXPECT_EQ(Position().X, 0);
+  EXPECT_EQ(Position().Y, 11);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   GetConsoleScreenBufferInfo(console_, &info);
   EXPECT_EQ(info.wAttributes, 0x0A);
+}
+
+// Text on the bottom row: the end leaves the cursor on the line below it.
+TEST_F(ConsoleScreen, TheEndLeavesTheCursorBelowTheBottomRow) {
+  NoteOrigin();
+  {
+    WindowsConsoleVideo video(console_);
+    video.SetVideoMode(3);
+    video.SetCursorPosition(0, 24, 0);
+    video.WriteCharAttr(0, 'Z', 0x07, 1);
+    video.SetCursorPosition(0, 3, 0);
+  }
+  EXPECT_EQ(Position().X, 0);
+  EXPECT_EQ(Position().Y, 25);
 }
 
 TEST_F(ConsoleScreen, TheEndPutsTheConsoleBack) {
