@@ -138,30 +138,16 @@ void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
   const Column& c = ColumnOf(column);
   // A view of the record's own text where the column shows it; the texts
   // that are made go into work_.
-  std::string_view cell = ColumnView(column, fields, txt, work_);
+  std::string_view cell;
   bool plain = c.plain;
-  switch (c.width) {
-    case WidthRule::kShortenedOrCut:
-      if (s.column9Mode == 0) {
-        const ConfiguredWidth w = ConfiguredWidthOf(s, c.number);
-        cell = ShortenToWidth(w.cutAtSeparator, w.width, cell);
-      } else if (cell.size() > 5) {
-        cell = ShortenText(s.column9Mode, s.column9Limit, cell, work_);
-      }
-      break;
-    case WidthRule::kShortened: {
-      const ConfiguredWidth w = ConfiguredWidthOf(s, c.number);
-      cell = ShortenToWidth(w.cutAtSeparator, w.width, cell);
-      break;
-    }
-    case WidthRule::kCut:
-      cell = CutTo(ConfiguredWidthOf(s, c.number).width, cell);
-      break;
-    case WidthRule::kWhole:
-    case WidthRule::kFixed:
-      break;
-  }
   switch (c.making) {
+    case CellMaking::kField:
+      cell = FieldToWidth(c, fields[c.field]);
+      break;
+    case CellMaking::kDate:
+    case CellMaking::kIdentifier:
+      cell = MadeColumnText(c.number, fields, work_);
+      break;
     case CellMaking::kEnergy:
       cell = EnergyText(c, rec.carrier, rec.energy);
       break;
@@ -193,7 +179,8 @@ void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
     case CellMaking::kRecordIndex:
       cell = CardText(recordIndex, work_, c.fixedWidth);
       break;
-    default:
+    case CellMaking::kEmpty:
+    case CellMaking::kRunningNumber:
       break;
   }
   if (!s.keepTrailingBlanks) cell = TrimmedRight(cell);
@@ -202,6 +189,27 @@ void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
   } else {
     AppendEscaped(s.outputMode, cell, row);
   }
+}
+
+std::string_view CellTexts::FieldToWidth(const Column& c, std::string_view cell) {
+  const Settings& s = settings_;
+  switch (c.width) {
+    case WidthRule::kShortenedOrCut:
+      if (s.column9Mode != 0) {
+        return cell.size() > 5 ? ShortenText(s.column9Mode, s.column9Limit, cell, work_) : cell;
+      }
+      [[fallthrough]];
+    case WidthRule::kShortened: {
+      const ConfiguredWidth w = ConfiguredWidthOf(s, c.number);
+      return ShortenToWidth(w.cutAtSeparator, w.width, cell);
+    }
+    case WidthRule::kCut:
+      return CutTo(ConfiguredWidthOf(s, c.number).width, cell);
+    case WidthRule::kWhole:
+    case WidthRule::kFixed:
+      break;
+  }
+  return cell;
 }
 
 CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
@@ -215,7 +223,7 @@ CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
       if (ShowsStoredCode(settings_, c.word)) return {CellWay::kField, c.field};
       // The treatment letters are made.
       if (c.word == ColumnWord::kTreatments && settings_.treatmentStyle == 1) break;
-      return {c.plain ? CellWay::kPlainWord : CellWay::kWord, column};
+      return {c.plain ? CellWay::kPlainWord : CellWay::kWord, static_cast<std::uint16_t>(c.word)};
     case CellMaking::kRunningNumber:
       return {CellWay::kRunningNumber, column};
     default:
@@ -234,9 +242,8 @@ void CellTexts::FieldCell(std::uint16_t field, const FieldTexts& fields, RowText
   AppendEscapedShort(settings_.outputMode, cell, row);
 }
 
-void CellTexts::WordCell(std::uint16_t column, bool plain, const FieldTexts& fields,
-                         const DefectText& txt, RowText& row) {
-  std::string_view cell = ColumnView(column, fields, txt, work_);
+void CellTexts::WordCell(ColumnWord word, bool plain, const DefectText& txt, RowText& row) {
+  std::string_view cell = WordView(word, txt);
   if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
   if (plain) {
     row.Append(cell);

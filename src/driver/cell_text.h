@@ -44,15 +44,14 @@ class CellTexts {
   enum class CellWay : std::uint8_t { kMade, kField, kWord, kPlainWord, kRunningNumber };
   struct CellPlan {
     CellWay way = CellWay::kMade;
-    // The field FieldCell shows, or the column WordCell shows.
+    // The field FieldCell shows, or the ColumnWord WordCell shows.
     std::uint16_t source = 0;
   };
   CellPlan PlanCell(std::uint16_t column) const;
   // The cells of such columns. The field texts must point into their
   // record, as FindFieldTexts makes them.
   void FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const;
-  void WordCell(std::uint16_t column, bool plain, const FieldTexts& fields, const DefectText& txt,
-                RowText& row);
+  void WordCell(ColumnWord word, bool plain, const DefectText& txt, RowText& row);
   // The cell of column 37, the running number: the one cell that depends on
   // the records before, not on the record.
   void RunningNumberCell(std::uint16_t runningNumber, RowText& row);
@@ -72,6 +71,8 @@ class CellTexts {
   // cut in front of the character before its last "," or ";" instead.
   std::string_view ShortenToWidth(bool cutAtSeparator, std::uint16_t width,
                                   std::string_view cell) const;
+  // A field's text brought to the column's width.
+  std::string_view FieldToWidth(const Column& column, std::string_view cell);
   // Ten letters, one per treatment bit: the bit's letter when set, x otherwise.
   std::string_view TreatmentLetters(const std::array<bool, 10>& treatments);
 

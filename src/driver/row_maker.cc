@@ -74,8 +74,8 @@ void RowMaker::Assemble(const LibraryRecord& raw, std::uint16_t recordIndex,
         break;
       case CellTexts::CellWay::kWord:
       case CellTexts::CellWay::kPlainWord:
-        cells_.WordCell(plan.source, plan.way == CellTexts::CellWay::kPlainWord, fields_, txt_,
-                        row);
+        cells_.WordCell(static_cast<ColumnWord>(plan.source),
+                        plan.way == CellTexts::CellWay::kPlainWord, txt_, row);
         break;
       case CellTexts::CellWay::kRunningNumber:
         if (places != nullptr) {
