@@ -276,14 +276,24 @@ FieldType TypeOf(std::string_view descriptor) {
           static_cast<std::uint8_t>(descriptor[17])};
 }
 
-// The name in a descriptor, up to its first 0 byte, as the cells show it:
-// a byte that is not printable ASCII, a comma or a quote as "?".
+// A byte of a descriptor as the cells show it: a byte that is not
+// printable ASCII, a comma or a quote as "?".
+char Shown(char c) { return (c > ' ' && c < 127 && c != ',' && c != '"') ? c : '?'; }
+
+// The name in a descriptor, up to its first 0 byte, as the cells show it.
 std::string ShownName(std::string_view descriptor) {
   std::string_view name = descriptor.substr(0, 11);
   name = name.substr(0, name.find('\0'));
   std::string shown;
-  for (char c : name) shown += (c > ' ' && c < 127 && c != ',' && c != '"') ? c : '?';
+  for (char c : name) shown += Shown(c);
   return shown;
+}
+
+// The name, type, length and decimals of a descriptor as the cells show them.
+std::string ShownParts(std::string_view descriptor) {
+  FieldType type = TypeOf(descriptor);
+  return ShownName(descriptor) + "," + Shown(type.type) + "," + std::to_string(type.length) +
+         "," + std::to_string(type.decimals);
 }
 
 // The cell of the field-name line for a descriptor, which FieldCell reads
@@ -296,7 +306,7 @@ std::string FieldCellOf(std::string_view descriptor, std::size_t number) {
   std::string parts = name + "," + type.type + "," + std::to_string(type.length) + "," +
                       std::to_string(type.decimals);
   bool ours = ValidName(name) && TypeFault(type).empty() && Descriptor(name, type) == descriptor;
-  if (!ours) return ShownName(descriptor) + parts.substr(name.size()) + "," + Hex(descriptor);
+  if (!ours) return ShownParts(descriptor) + "," + Hex(descriptor);
   if (type.type == layout.type && type.length == layout.length &&
       type.decimals == layout.decimals) {
     return name;
@@ -324,8 +334,7 @@ std::optional<NamedField> FieldCell(const std::string& cell, std::size_t number,
     }
     FieldType type = TypeOf(*stored);
     std::string stated = parts[0] + "," + parts[1] + "," + parts[2] + "," + parts[3];
-    std::string held = ShownName(*stored) + "," + type.type + "," + std::to_string(type.length) +
-                       "," + std::to_string(type.decimals);
+    std::string held = ShownParts(*stored);
     if (stated != held) {
       why = at + "'" + stated + "' is not what its descriptor bytes hold, '" + held + "'";
       return std::nullopt;

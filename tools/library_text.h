@@ -29,8 +29,8 @@
 //     writer would not write from those four (another type, bytes set that
 //     dBASE reserves, a name of other characters) is given whole as a fifth
 //     part, "NAME,T,LENGTH,DECIMALS,<64 hex digits>": its 32 bytes as stored,
-//     with which the four parts must agree (in the name, a byte that is not
-//     printable ASCII, a comma or a quote is shown as "?").
+//     with which the four parts must agree (in the name and the type, a
+//     byte that is not printable ASCII, a comma or a quote is shown as "?").
 //   - Every further line is one record: 33 values, the deletion mark (empty
 //     for a record in use, "*" for a deleted one; another single byte is
 //     kept as the mark it is) and the 32 fields.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -167,7 +168,12 @@ TEST(LibraryText, BothWaysAgreeOnEveryDescriptor) {
           EXPECT_TRUE(built == library) << cell;
         }
         // What the short cell says is refused exactly where dbf2csv needs the bytes.
-        bool bytesWritten = text.find("\"" + cell + ",") != std::string::npos;
+        // dbf2csv gave the descriptor's bytes: a quoted cell of five parts.
+        std::size_t quoted = text.find("\"FREE,");
+        std::string written = quoted == std::string::npos
+                                  ? std::string()
+                                  : text.substr(quoted, text.find('"', quoted + 1) - quoted);
+        bool bytesWritten = std::count(written.begin(), written.end(), ',') == 4;
         EXPECT_EQ(accepted, !bytesWritten)
             << cell << ": " << refusal;
       }
