@@ -322,6 +322,22 @@ TEST(Run, ARunThatSelectsNoRecordSaysSoAtTheEnd) {
   }
 }
 
+// A command-line name longer than a configuration line holds is shown as
+// far as it fits the screen's line; one that a line holds, as it always was.
+TEST(Run, ALongNameShowsWhatFitsTheLine) {
+  const std::string config = std::string(200, 'c') + ".CON";
+  const std::string output78 = std::string(74, 'o') + ".TEX";
+  RunFixture run(std::vector<std::string>{config, "LIB.DBF", output78});
+  run.config[4] = "";
+  run.config[5] = "";
+  run.WriteFiles(NumberedRecords(1));
+  run.fake.dos.files[config] = run.fake.dos.files["DRAVOLIN.CON"];
+  EXPECT_EQ(RunConversion(run.fake.machine), 0) << run.fake.diagnostics.str();
+  EXPECT_EQ(run.Row(2), "Config  file name : " + config.substr(0, 60));
+  // Characters past the 80th column all land in it, the last one staying.
+  EXPECT_EQ(run.Row(4), "Output  file name : " + output78.substr(0, 59) + "X");
+}
+
 TEST(Run, NamesThatDoNotFitStopTheRunWhereTheyWouldBeUsed) {
   const std::string o70(70, 'O');
   const std::string l78(78, 'L');
