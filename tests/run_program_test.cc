@@ -493,23 +493,48 @@ TEST(RunProgram, BreakEndsARunBlockedInAWrite) {
 TEST(RunProgram, BreakEndsARunWhoseUnwrittenOutputGoesToAStalledPipe) {
   // The library pipe gives its header and a record, then nothing more: the
   // run waits in a read with the header lines of the output still in its
-  // buffer, and the output is a pipe that is full. The stop must not wait
-  // for that pipe when it puts the buffer out.
-  RunDirectory directory;
-  int stalled = StalledReader(directory.Path("PIPE.TXT"), true);
-  ASSERT_GE(stalled, 0);
-  std::string start = ReadFile(directory.Path("SMALL.DBF")).substr(0, 1057 + 512);
-  int feeder = StalledWriter(directory.Path("PIPE.DBF"), start);
-  ASSERT_GE(feeder, 0);
-  directory.ConfigurationNaming("PIPE.DBF", "PIPE.TXT", "RUN.CON");
-  StartedProgram program(directory.path(), "RUN.CON");
-  ASSERT_TRUE(program.Started());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  program.Signal(SIGINT);
-  EXPECT_EQ(program.Wait(), 1);
-  EXPECT_EQ(program.StandardOutput(), "\r\n===>  warning\r\n");
-  close(feeder);
-  close(stalled);
+  // buffer, and the output is a pipe that is full: a named one, or standard
+  // output. The stop must not wait for that pipe when it puts the buffer
+  // out, and must leave standard output as it found it, for the shell and
+  // the other programs that share it.
+  for (const std::string output : {"PIPE.TXT", "-"}) {
+    SCOPED_TRACE(output);
+    RunDirectory directory;
+    int stalled = -1;
+    StartedProgram::Options options;
+    if (output == "-") {
+      int ends[2];
+      ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+      fcntl(ends[0], F_SETPIPE_SZ, 4096);
+      std::string filler(4096, 'x');
+      while (write(ends[1], filler.data(), filler.size()) > 0) {
+      }
+      fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) & ~O_NONBLOCK);
+      stalled = ends[0];
+      options.standardOutput = ends[1];
+    } else {
+      stalled = StalledReader(directory.Path(output), true);
+    }
+    ASSERT_GE(stalled, 0);
+    std::string start = ReadFile(directory.Path("SMALL.DBF")).substr(0, 1057 + 512);
+    int feeder = StalledWriter(directory.Path("PIPE.DBF"), start);
+    ASSERT_GE(feeder, 0);
+    directory.ConfigurationNaming("PIPE.DBF", output, "RUN.CON");
+    StartedProgram program(directory.path(), "RUN.CON", options);
+    ASSERT_TRUE(program.Started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    program.Signal(SIGINT);
+    EXPECT_EQ(program.Wait(), 1);
+    if (options.standardOutput >= 0) {
+      // The reason did not fit in the full pipe and was dropped.
+      EXPECT_EQ(fcntl(options.standardOutput, F_GETFL) & O_NONBLOCK, 0) << "left non-blocking";
+      close(options.standardOutput);
+    } else {
+      EXPECT_EQ(program.StandardOutput(), "\r\n===>  warning\r\n");
+    }
+    close(feeder);
+    close(stalled);
+  }
 }
 
 TEST(RunProgram, LibraryFromAPipeConvertsAsFromTheFile) {

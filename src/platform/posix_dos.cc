@@ -78,6 +78,9 @@ class DescriptorFile final : public SystemFile {
   }
 
   Transfer Close() override {
+    // The description may be shared (standard output, a duplicate of it):
+    // the shell and the other programs on it find it as it was.
+    if (savedFlags_ >= 0) fcntl(fd_, F_SETFL, savedFlags_);
     // An interrupted close has closed the descriptor all the same.
     if (close(fd_) == 0 || errno == EINTR) return Transfer::kComplete;
     error = static_cast<unsigned long>(errno);
@@ -86,13 +89,14 @@ class DescriptorFile final : public SystemFile {
 
   void StopWaiting() override {
     struct stat info {};
-    if (fstat(fd_, &info) == 0 && !S_ISREG(info.st_mode)) {
-      fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-    }
+    if (fstat(fd_, &info) != 0 || S_ISREG(info.st_mode)) return;
+    savedFlags_ = fcntl(fd_, F_GETFL);
+    if (savedFlags_ >= 0) fcntl(fd_, F_SETFL, savedFlags_ | O_NONBLOCK);
   }
 
  private:
   int fd_;
+  int savedFlags_ = -1;  // the flags before StopWaiting, to put back at the close
 };
 
 }  // namespace
