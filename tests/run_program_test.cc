@@ -294,7 +294,7 @@ class StartedProgram {
  public:
   struct Options {
     int standardOutput = -1;    // a descriptor in place of the file
-    bool breakPending = false;  // a SIGINT waits, held back, when the program starts
+    bool breakPending = false;  // a SIGINT waits when the program starts
   };
 
   StartedProgram(const std::string& directory, const std::string& argument)
@@ -321,13 +321,15 @@ class StartedProgram {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (options.breakPending) {
-      sigset_t interrupt;
-      sigemptyset(&interrupt);
-      sigaddset(&interrupt, SIGINT);
-      sigprocmask(SIG_BLOCK, &interrupt, nullptr);
-      kill(getpid(), SIGINT);
-    }
+    // The break signals wait, held back, until the program has set its
+    // handlers and lets them in: a signal the test sends while a slow
+    // machine is still starting the program does not kill it.
+    sigset_t breaks;
+    sigemptyset(&breaks);
+    sigaddset(&breaks, SIGINT);
+    sigaddset(&breaks, SIGTERM);
+    sigprocmask(SIG_BLOCK, &breaks, nullptr);
+    if (options.breakPending) kill(getpid(), SIGINT);
     execv(argv[0], argv.data());
     _exit(127);
   }
