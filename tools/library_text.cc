@@ -437,6 +437,16 @@ std::size_t LineOf(std::string_view text, std::size_t at) {
   return line;
 }
 
+// A message about values of the library in the character codes of the
+// text: UTF-8 with --encoding, so that the terminal of such a user shows
+// the letters.
+std::string InTextCodes(const ToolOptions& options, const std::string& what) {
+  if (!options.encoding) return what;
+  std::string text;
+  AppendUtf8(*options.encoding, what, text);
+  return text;
+}
+
 }  // namespace
 
 std::string LibraryHeader(int year, int month, int day, std::uint32_t count,
@@ -470,7 +480,7 @@ bool BuildLibrary(std::string_view given, const std::string& file, const ToolOpt
   std::uint32_t count = 0;
   int line = 0;
   auto refuse = [&](const std::string& what) {
-    error = file + ":" + std::to_string(line) + ": " + what;
+    error = file + ":" + std::to_string(line) + ": " + InTextCodes(options, what);
     return false;
   };
   for (std::size_t begin = 0; begin < source.size();) {
@@ -571,7 +581,7 @@ bool BuildLibrary(std::string_view given, const std::string& file, const ToolOpt
 bool WriteLibraryText(std::string_view library, const std::string& file,
                       const ToolOptions& options, std::string& text, std::string& error) {
   auto refuse = [&](const std::string& what) {
-    error = file + ": " + what;
+    error = file + ": " + InTextCodes(options, what);
     return false;
   };
   // What the program itself refuses, in its words, which name the file.

@@ -302,6 +302,11 @@ TEST(LibraryText, Utf8TextComesBackToTheCodePagesBytes) {
   euro.replace(euro.find("M\u00FCller"), 1, "\u20AC");
   EXPECT_FALSE(BuildLibrary(euro, "IN.CSV", ToolOptions{CodePage::k850}, built, error));
   EXPECT_EQ(error, "IN.CSV:4: '\u20AC' is not a character of code page 850");
+  std::string tooLong = trip.text;
+  tooLong.replace(tooLong.find("M\u00FCller"), 1, std::string(40, 'x'));
+  EXPECT_FALSE(BuildLibrary(tooLong, "IN.CSV", ToolOptions{CodePage::k850}, built, error));
+  EXPECT_NE(error.find("x\u00FCller, Gr\u00F6\u00DFe"), std::string::npos)
+      << "the letters in the text's codes: " << error;
   std::string raw = trip.text;
   raw.replace(raw.find("M\u00FCller"), 1, "\x81");
   EXPECT_FALSE(BuildLibrary(raw, "IN.CSV", ToolOptions{CodePage::k850}, built, error));
