@@ -30,6 +30,9 @@ void Pause() {
 // processor.
 constexpr std::chrono::microseconds kAwake{100};
 
+// Far longer than a worker takes for a row while it has its processor.
+constexpr std::chrono::microseconds kLongestRow{50};
+
 // Rows not yet begun that are worth waking another worker for.
 constexpr std::size_t kRowsForAnotherWorker = 16;
 
@@ -118,6 +121,7 @@ void RowWorkers::Offer(std::string_view ahead, std::uint32_t firstIndex, std::ui
   const std::size_t published = published_.load(std::memory_order_relaxed);
   for (std::size_t k = 0; k < count; ++k) {
     Slot& slot = slots_[(published + k) % kRingSlots];
+    if (slot.abandoned) Reclaim(slot);
     std::memcpy(slot.source.bytes.data(), ahead.data() + k * kLibraryRecordLength,
                 kLibraryRecordLength);
     slot.recordIndex = firstIndex + static_cast<std::uint32_t>(k);
@@ -154,17 +158,23 @@ RowWorkers::Made RowWorkers::TakeMade(std::uint32_t recordIndex, const LibraryRe
     return made;
   }
   // While a worker makes it, the loop makes the next rows no worker has
-  // begun, as a worker does.
+  // begun, as a worker does. A worker that takes far longer than a row
+  // takes has lost its processor: the loop makes the row itself rather
+  // than wait for it, and the slot is left to the worker until it is done.
   std::uint8_t state = kPending;
+  const auto since = std::chrono::steady_clock::now();
   for (unsigned spins = 0; (state = slot.state.load(std::memory_order_acquire)) == kPending;) {
     std::size_t m = next_.load(std::memory_order_relaxed);
     if (helper_ != nullptr && m < published_.load(std::memory_order_relaxed) &&
         next_.compare_exchange_weak(m, m + 1, std::memory_order_relaxed)) {
       MakeSlot(*helper_, slots_[m % kRingSlots]);
-    } else if (++spins < 1024) {
+    } else if (++spins % 64 != 0 || std::chrono::steady_clock::now() - since < kLongestRow) {
       Pause();
     } else {
-      std::this_thread::yield();
+      slot.abandoned = true;
+      ++abandoned_;
+      ++taken_;
+      return made;
     }
   }
   if (std::memcmp(raw.bytes.data(), slot.source.bytes.data(), kLibraryRecordLength) != 0) {
@@ -184,7 +194,18 @@ RowWorkers::Made RowWorkers::TakeMade(std::uint32_t recordIndex, const LibraryRe
   return made;
 }
 
+void RowWorkers::Reclaim(Slot& slot) {
+  while (slot.state.load(std::memory_order_acquire) == kPending) std::this_thread::yield();
+  slot.abandoned = false;
+  --abandoned_;
+}
+
 void RowWorkers::Stop() {
+  if (abandoned_ > 0) {
+    for (std::size_t n = 0; n < kRingSlots; ++n) {
+      if (slots_[n].abandoned) Reclaim(slots_[n]);
+    }
+  }
   const std::size_t published = published_.load(std::memory_order_relaxed);
   if (taken_ == published) return;
   // The loop takes every slot no worker has begun, then waits for those

@@ -110,6 +110,9 @@ class RowWorkers {
     LibraryRecord source;
     RowText row;
     RowMaker::RunningNumberPlaces places;
+    // The loop's: taken without waiting for the worker that makes it, which
+    // may still be at it.
+    bool abandoned = false;
   };
   struct Worker;
 
@@ -120,6 +123,8 @@ class RowWorkers {
   bool Start();
   // Wakes a worker asleep, if there is one.
   void WakeOne();
+  // Waits for the worker of a slot the loop took without it.
+  void Reclaim(Slot& slot);
   void Work(Worker& worker);
   void MakeSlot(Worker& worker, Slot& slot);
 
@@ -137,6 +142,8 @@ class RowWorkers {
   // them in order (taken_, its own); the workers and the loop begin them in
   // order (next_); published_ are offered.
   std::size_t taken_ = 0;
+  // Slots taken without waiting for their worker.
+  std::size_t abandoned_ = 0;
   alignas(64) std::atomic<std::size_t> next_{0};
   alignas(64) std::atomic<std::size_t> published_{0};
   // Workers asleep for want of slots; the loop wakes them when it offers.
