@@ -13,11 +13,14 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "program_helpers.h"
 #include "run_directory.h"
+
+extern char** environ;
 
 namespace dravolin::testing {
 namespace {
@@ -295,6 +298,7 @@ class StartedProgram {
   struct Options {
     int standardOutput = -1;    // a descriptor in place of the file
     bool breakPending = false;  // a SIGINT waits when the program starts
+    std::string threads;        // DRAVOLIN_THREADS, when not empty
   };
 
   StartedProgram(const std::string& directory, const std::string& argument)
@@ -305,6 +309,13 @@ class StartedProgram {
     // calls that are safe in a copy of a threaded process.
     std::string program = DRAVOLIN_PROGRAM;
     std::vector<char*> argv = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
+    std::string threads = "DRAVOLIN_THREADS=" + options.threads;
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (std::string_view(*variable).rfind("DRAVOLIN_THREADS=", 0) != 0) envp.push_back(*variable);
+    }
+    if (!options.threads.empty()) envp.push_back(threads.data());
+    envp.push_back(nullptr);
     pid_ = fork();
     if (pid_ != 0) {
       if (pid_ < 0) pid_ = 0;
@@ -330,7 +341,7 @@ class StartedProgram {
     sigaddset(&breaks, SIGTERM);
     sigprocmask(SIG_BLOCK, &breaks, nullptr);
     if (options.breakPending) kill(getpid(), SIGINT);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   ~StartedProgram() {
@@ -599,7 +610,9 @@ TEST(RunProgram, BreakEndsARunWhoseStandardOutputHasNoReader) {
   int ends[2];
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
   close(ends[0]);
-  StartedProgram program(directory.path(), "PIPE.CON", {.standardOutput = ends[1]});
+  StartedProgram::Options options;
+  options.standardOutput = ends[1];
+  StartedProgram program(directory.path(), "PIPE.CON", options);
   close(ends[1]);
   ASSERT_TRUE(program.Started());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -611,7 +624,9 @@ TEST(RunProgram, BreakBeforeTheProgramHasStartedEndsTheRun) {
   // The signal waits when the program starts, as one that comes in its
   // first moments does: the run stops before it opens anything.
   RunDirectory directory;
-  StartedProgram program(directory.path(), "RUN1.CON", {.breakPending = true});
+  StartedProgram::Options options;
+  options.breakPending = true;
+  StartedProgram program(directory.path(), "RUN1.CON", options);
   ASSERT_TRUE(program.Started());
   EXPECT_EQ(program.Wait(), 1);
   EXPECT_EQ(program.StandardOutput(), "\r\n===>  warning\r\n");
@@ -631,7 +646,6 @@ std::vector<pid_t> OtherThreads(pid_t pid) {
 }
 
 TEST(RunProgram, BreakThatReachesAWorkerThreadEndsTheRun) {
-  if (std::thread::hardware_concurrency() < 3) GTEST_SKIP() << "no workers on this machine";
   // The library pipe gives its header and 200 records, then nothing more:
   // the workers have started and the run waits in a read. The break is sent
   // to a worker, which the system may pick for a signal to the process; it
@@ -641,7 +655,10 @@ TEST(RunProgram, BreakThatReachesAWorkerThreadEndsTheRun) {
   int feeder = StalledWriter(directory.Path("PIPE.DBF"), library.substr(0, 1057 + 200 * 512));
   ASSERT_GE(feeder, 0);
   directory.ConfigurationNaming("PIPE.DBF", "OUT.TXT", "RUN.CON");
-  StartedProgram program(directory.path(), "RUN.CON");
+  // Workers whatever the machine has.
+  StartedProgram::Options options;
+  options.threads = "4";
+  StartedProgram program(directory.path(), "RUN.CON", options);
   ASSERT_TRUE(program.Started());
   std::vector<pid_t> workers;
   for (int tries = 0; tries < 500 && workers.empty(); ++tries) {
