@@ -250,9 +250,23 @@ bool SignaturesRun::ChooseSample() {
         std::string(kSignaturesName) + " --help)");
     return false;
   }
+  sampleMaterialText_ = std::string(material);
   Normalize(material, sample_.material);
   sample_.carrier = carrier;
   return true;
+}
+
+std::string SignaturesRun::SampleMaterialName() const {
+  // The matching compares upper-cased names without blanks; the user reads
+  // the material as the library writes it ("Si", not "SI"), or as it was
+  // given when no selected record is of it.
+  for (const Signature& s : library_.signatures) {
+    if (OfSample(s, Sample{sample_.material, s.carrier})) return s.material;
+  }
+  const std::size_t first = sampleMaterialText_.find_first_not_of(' ');
+  const std::size_t last = sampleMaterialText_.find_last_not_of(' ');
+  return first == std::string::npos ? sampleMaterialText_
+                                    : sampleMaterialText_.substr(first, last - first + 1);
 }
 
 bool SignaturesRun::Rank(SignaturePhysics& physics, SignaturePlot& plot) {
@@ -265,7 +279,7 @@ bool SignaturesRun::Rank(SignaturePhysics& physics, SignaturePlot& plot) {
         "): they are not the signature of a trap");
     return false;
   }
-  const std::string materialName(sample_.material.view());
+  const std::string materialName = SampleMaterialName();
   plot.fit = fit;
   plot.fitDescription = "for the masses of " + materialName + ", " + CarrierName(sample_.carrier);
   for (const std::string& warning : FitWarnings(fit)) Say(warning);

@@ -87,6 +87,8 @@ class SignaturesRun {
   // The fit, the ranking and the verdict on standard output, and the
   // ranked lines into the plot, best first.
   bool Rank(SignaturePhysics& physics, SignaturePlot& plot);
+  // The sample's material as the user reads it.
+  std::string SampleMaterialName() const;
   void Check();
   void Plot();
   // Names on standard error the measured points that --range leaves out.
@@ -115,6 +117,7 @@ class SignaturesRun {
   SignatureOptions options_;
   std::vector<MeasuredPoint> points_;
   Sample sample_;
+  std::string sampleMaterialText_;  // the sample's material as the user or line 25 gave it
   std::vector<ScanPoint> scan_;  // a measured scan, for the spectra
   FileNames names_;
   Settings settings_;

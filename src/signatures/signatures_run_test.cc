@@ -223,7 +223,8 @@ TEST(SignaturesRunTest, PointsAreFittedRankedAndDrawn) {
   for (std::string line; std::getline(out, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 7u) << run.out.str();
   EXPECT_EQ(lines[0].rfind("fit: E = 0.500 +/- 0.00", 0), 0u) << lines[0];
-  EXPECT_NE(lines[0].find(" for the masses of SI, electrons, from 5 points"), std::string::npos)
+  // The material as the library writes it, not as the matching compares it.
+  EXPECT_NE(lines[0].find(" for the masses of Si, electrons, from 5 points"), std::string::npos)
       << lines[0];
   EXPECT_EQ(lines[1],
             "rank  identifier  material     E (eV)  sigma (cm2)  RMS dT (K)  dE (eV)  dlog sigma");
@@ -239,6 +240,7 @@ TEST(SignaturesRunTest, PointsAreFittedRankedAndDrawn) {
   EXPECT_NE(document.find("\\addplot[measured] coordinates {(4.34783,"), std::string::npos);
   EXPECT_NE(document.find("\\addplot[fit]"), std::string::npos);
   EXPECT_NE(document.find("measured points, fit: $E = 0.500 \\pm 0.00"), std::string::npos);
+  EXPECT_NE(document.find("for the masses of Si, electrons}"), std::string::npos);
   // The fit in its band of one standard error.
   EXPECT_NE(document.find("\\fill[fitband] (axis cs:"), std::string::npos);
   // The matching record drawn thick, and only it.
@@ -259,8 +261,9 @@ TEST(SignaturesRunTest, PointsAreFittedRankedAndDrawn) {
   EXPECT_EQ(tight.Document().find(", matching] "), std::string::npos);
   SignaturesFixture none;
   none.dos.files = run.dos.files;
-  ASSERT_EQ(none.Run({"--points", "P.CSV", "--material", "InP", "--carrier", "p"}), 0);
-  EXPECT_NE(none.out.str().find("\nno selected record is of INP for holes: nothing is ranked\n"
+  ASSERT_EQ(none.Run({"--points", "P.CSV", "--material", " InP ", "--carrier", "p"}), 0);
+  EXPECT_NE(none.out.str().find("for the masses of InP, holes, from 5 points"), std::string::npos);
+  EXPECT_NE(none.out.str().find("\nno selected record is of InP for holes: nothing is ranked\n"
                                 "verdict: no record of the library matches within 3 K\n"),
             std::string::npos)
       << none.out.str();
