@@ -21,8 +21,11 @@ std::string_view Trim(std::string_view text) {
 constexpr std::string_view kSeparators = ",;\t";
 
 // The line's two fields around its first separator; FALSE when it has none.
+// A line without a comma, semicolon or tab may have its columns apart by
+// blanks, as plotting programs and instruments write them.
 bool SplitPair(std::string_view line, std::string_view& first, std::string_view& second) {
-  const std::size_t at = line.find_first_of(kSeparators);
+  std::size_t at = line.find_first_of(kSeparators);
+  if (at == std::string_view::npos) at = line.find(' ');
   if (at == std::string_view::npos) return false;
   first = Trim(line.substr(0, at));
   second = Trim(line.substr(at + 1));
@@ -33,6 +36,38 @@ std::string Lower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return lower;
+}
+
+// A header names its columns: its first begins as no number does. A first
+// column that is a number gone wrong ("0x1p8", "nan", "1,5") is refused
+// with its line rather than taken for a header, which would drop a point.
+bool IsHeader(std::string_view first) {
+  if (first.empty() || std::string_view("0123456789+-.").find(first.front()) !=
+                            std::string_view::npos) {
+    return false;
+  }
+  const std::string word = Lower(first);
+  return word != "nan" && word != "inf" && word != "infinity";
+}
+
+// A second column that names an emission rate: "rate", "emission ...", the
+// symbols e, en, ep, e_n, e_p, or a unit of 1/s.
+bool NamesRate(std::string_view second) {
+  const std::string name = Lower(second);
+  if (name.starts_with("rate") || name.starts_with("emission")) return true;
+  if (name.find("1/s") != std::string::npos || name.find("1/tau") != std::string::npos ||
+      name.find("s-1") != std::string::npos ||
+      name.find("s^-1") != std::string::npos) {
+    return true;
+  }
+  for (std::string_view symbol : {"e_n", "e_p", "en", "ep", "e"}) {
+    if (!name.starts_with(symbol)) continue;
+    const std::size_t after = symbol.size();
+    if (after == name.size()) return true;
+    const char next = name[after];
+    return !((next >= 'a' && next <= 'z') || (next >= '0' && next <= '9') || next == '_');
+  }
+  return false;
 }
 
 std::string Limit(double x) {
@@ -60,6 +95,8 @@ bool ParseDecimal(std::string_view text, double& value) {
 
 std::string ParseMeasuredPoints(std::string_view text, std::vector<MeasuredPoint>& points) {
   points.clear();
+  // A byte-order mark that an editor put before the first line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   bool firstLine = true;
   bool rates = false;
   std::size_t lineNumber = 0;
@@ -78,17 +115,16 @@ std::string ParseMeasuredPoints(std::string_view text, std::vector<MeasuredPoint
     std::string_view first = line;
     std::string_view second;
     const bool pair = SplitPair(line, first, second);
-    double value = 0.0;
-    if (mayBeHeader && !ParseDecimal(first, value)) {
-      // A header names its columns: its first is no number.
-      rates = pair && Lower(second).starts_with("rate");
+    if (mayBeHeader && IsHeader(first)) {
+      rates = pair && NamesRate(second);
       continue;
     }
     const char* const pairName = rates ? "T,rate" : "T,tau";
     if (!pair) {
       return LineError(lineNumber, "'" + std::string(line) + "' is not a pair " + pairName);
     }
-    if (second.find_first_of(kSeparators) != std::string_view::npos) {
+    if (second.find_first_of(kSeparators) != std::string_view::npos ||
+        second.find(' ') != std::string_view::npos) {
       return LineError(lineNumber, "'" + std::string(line) + "' holds more than " + pairName);
     }
     MeasuredPoint point;

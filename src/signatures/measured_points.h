@@ -28,10 +28,11 @@ bool ParseDecimal(std::string_view text, double& value);
 
 // Reads the points from the file's text. A "#" starts a comment that runs
 // to the end of its line; blank lines are skipped; the first line that is
-// left may be a header, whose first column is not a number; a header whose
-// second column begins with "rate" makes the second numbers emission rates.
-// Every other line must hold two numbers separated by a comma, a semicolon
-// or a tab (blanks around them allowed), each within the limits above, and
+// left may be a header, whose first column begins with a letter; a header
+// whose second column names a rate ("rate", "e_n", "1/s", ...) makes the
+// second numbers emission rates. A UTF-8 byte-order mark is skipped. Every
+// other line must hold two numbers separated by a comma, a semicolon or a
+// tab, or by blanks when it has none of those, each within the limits above, and
 // at least two temperatures must differ. Gives the empty text on success,
 // otherwise the reason with its line number: "line 4: 'x' is not a number".
 std::string ParseMeasuredPoints(std::string_view text, std::vector<MeasuredPoint>& points);

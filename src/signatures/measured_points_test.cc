@@ -35,8 +35,15 @@ TEST(MeasuredPointsTest, RatesUnderTheirHeaderAndEverySeparator) {
   } cases[] = {
       {"T (K);rate (1/s)\n300;100\n310;400\n", 0.01, 0.0025},
       {"T\tRate\n300\t100\n310\t400\n", 0.01, 0.0025},
-      {"temperature,e_n\n300,100\n310,400\n", 100.0, 400.0},  // not a rate: time constants
+      // The symbols and units of a rate name one too.
+      {"temperature,e_n\n300,100\n310,400\n", 0.01, 0.0025},
+      {"T (K) e (1/s)\n300 100\n310 400\n", 0.01, 0.0025},
+      {"T;1/tau\n300;100\n310;400\n", 0.01, 0.0025},
+      {"T,energy\n300,100\n310,400\n", 100.0, 400.0},  // no rate: time constants
+      {"T (K)  tau (s)\n300  100\n310\t 400\n", 100.0, 400.0},
       {"300\t100\n310, 400\n", 100.0, 400.0},
+      // A byte-order mark before a first line of numbers keeps that point.
+      {"\xEF\xBB\xBF" "300,100\n310,400\n", 100.0, 400.0},
   };
   for (const Case& c : cases) {
     std::vector<MeasuredPoint> points;
@@ -53,7 +60,13 @@ TEST(MeasuredPointsTest, MalformedLinesAreRefusedWithTheirNumber) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"T,tau\n300,0.01\n310 0.005\n", "line 3: '310 0.005' is not a pair T,tau"},
+      {"T,tau\n300,0.01\n310 0.005 2\n", "line 3: '310 0.005 2' holds more than T,tau"},
+      // A first line that is a number gone wrong is no header: its point
+      // would be lost.
+      {"nan,0.01\n310,0.005\n", "line 1: 'nan' is not a number"},
+      {"0x1p8,0.01\n310,0.005\n", "line 1: '0x1p8' is not a number"},
+      {",0.01\n310,0.005\n", "line 1: '' is not a number"},
+      {"300.5 K,0.01\n310,0.005\n", "line 1: '300.5 K' is not a number"},
       {"T,rate\n300,100\n310\n", "line 3: '310' is not a pair T,rate"},
       {"300;0.01\n310;0,005\n", "line 2: '310;0,005' holds more than T,tau"},
       {"300,0.01\n310,0.005,2\n", "line 2: '310,0.005,2' holds more than T,tau"},

@@ -127,6 +127,12 @@ std::vector<std::string> FitWarnings(const ArrheniusFit& fit) {
                        " K in their temperatures moves E by " + Decimal(fit.spanEnergyError, 3) +
                        " eV, more than " + Decimal(kLeastEnergyPrecision, 2) + " eV");
   }
+  if (!(fit.energy > 0.0)) {
+    // Emission rates read as time constants give this, mirrored.
+    warnings.push_back("the fit's energy is " + Decimal(fit.energy, 3) +
+                       " eV: the time constants do not fall as the temperature rises, as a "
+                       "trap's do (are they rates? a header line T,rate says so)");
+  }
   return warnings;
 }
 

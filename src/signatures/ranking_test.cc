@@ -314,6 +314,12 @@ TEST(RankingTest, FitsWarnWhereTheirErrorsCannotBeTrusted) {
     }
     EXPECT_EQ(fit.errorsKnown, c.temperatures.size() > 2);
   }
+  // Emission rates taken for time constants: a negative energy, said so.
+  std::vector<MeasuredPoint> rates = points({330, 350, 370, 390, 410});
+  for (MeasuredPoint& p : rates) p.timeConstant = 1.0 / p.timeConstant;
+  const std::vector<std::string> warnings = FitWarnings(FitPoints(rates, 3e21));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("the fit's energy is -0.9", 0), 0u) << warnings[0];
 }
 
 }  // namespace
