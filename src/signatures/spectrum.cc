@@ -12,6 +12,10 @@ namespace {
 // Where (1 - e^-u)^2 / u peaks: 2u e^-u = 1 - e^-u.
 constexpr double kLockInPeak = 1.2564312086261697;
 
+// The sizes of a scan's signal, in any unit, that are taken.
+constexpr double kLeastScanSignal = 1e-30;
+constexpr double kLargestScanSignal = 1e30;
+
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
@@ -137,14 +141,27 @@ std::string ParseMeasuredScan(std::string_view text, std::vector<ScanPoint>& sca
                 "' is not two numbers T,signal";
       return false;
     }
-    if (p.temperature <= 0.0) {
-      problem = "line " + std::to_string(number) + ": the temperature must be above 0 K";
+    // As for points: what a measurement can give, and what scales to the
+    // simulated peaks without leaving the range of numbers.
+    if (!(p.temperature >= kLowestPointTemperature && p.temperature <= kHighestPointTemperature)) {
+      problem = "line " + std::to_string(number) + ": the temperature " + std::string(first) +
+                " is not from 1 to 3000 K";
+      return false;
+    }
+    if (p.signal != 0.0 && !(std::fabs(p.signal) >= kLeastScanSignal &&
+                             std::fabs(p.signal) <= kLargestScanSignal)) {
+      problem = "line " + std::to_string(number) + ": the signal " + std::string(second) +
+                " is neither 0 nor from 1E-30 to 1E30 in size";
       return false;
     }
     scan.push_back(p);
     return true;
   });
   if (problem.empty() && scan.empty()) problem = "holds no point of the scan";
+  if (problem.empty() &&
+      std::none_of(scan.begin(), scan.end(), [](const ScanPoint& p) { return p.signal != 0.0; })) {
+    problem = "holds a scan whose signal is 0 at every temperature: there is nothing to draw";
+  }
   return problem;
 }
 

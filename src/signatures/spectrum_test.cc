@@ -96,7 +96,13 @@ TEST(SpectrumTest, MeasuredScans) {
   } cases[] = {
       {"T,signal\n200\n", "line 2: two numbers T,signal are needed"},
       {"T,signal\n200,0.1\n#\nx,1\n", "line 4: 'x,1' is not two numbers T,signal"},
-      {"T,signal\n-5,1\n", "line 2: the temperature must be above 0 K"},
+      {"T,signal\n-5,1\n", "line 2: the temperature -5 is not from 1 to 3000 K"},
+      // Nothing that would overflow the scaling to the simulated peaks.
+      {"T,signal\n1e-300,1\n", "line 2: the temperature 1e-300 is not from 1 to 3000 K"},
+      {"T,signal\n200,1e-320\n", "line 2: the signal 1e-320 is neither 0 nor from 1E-30 to 1E30 in size"},
+      {"T,signal\n200,-1e308\n", "line 2: the signal -1e308 is neither 0 nor from 1E-30 to 1E30 in size"},
+      {"T,signal\n200,0\n210,0\n",
+       "holds a scan whose signal is 0 at every temperature: there is nothing to draw"},
       {"T,signal\n# nothing\n", "holds no point of the scan"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseMeasuredScan(c.text, scan), c.problem) << c.text;
