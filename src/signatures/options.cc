@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <utility>
 #include <string>
+#include <tuple>
 
 #include "driver/diagnostics.h"
 #include "platform/command_tail.h"
@@ -84,11 +85,16 @@ constexpr std::size_t kMaterialNameLength = 8;
 std::string TakeValue(Option option, std::string_view value, SignatureOptions& options) {
   double number = 0.0;
   // A name is taken whole, or refused: a cut name would be another file.
-  for (auto [named, what] : {std::pair{Option::kConfig, "configuration file"},
-                             std::pair{Option::kLibrary, "library file"},
-                             std::pair{Option::kOutput, "output file"},
-                             std::pair{Option::kPoints, "points file"}}) {
+  for (auto [named, what, optionName] :
+       {std::tuple{Option::kConfig, "configuration file", "--config"},
+        std::tuple{Option::kLibrary, "library file", "--library"},
+        std::tuple{Option::kOutput, "output file", "--output"},
+        std::tuple{Option::kPoints, "points file", "--points"}}) {
     if (option != named) continue;
+    // An empty name would quietly stand for the default file, or for none.
+    if (value.find_first_not_of(' ') == std::string_view::npos) {
+      return std::string(optionName) + " " + Quoted(value) + ": a file name is needed";
+    }
     if (std::string refusal = NameTooLong(what, value, kArgumentNameLimit); !refusal.empty()) {
       return refusal;
     }

@@ -82,6 +82,11 @@ TEST(SignatureOptionsTest, RefusedCommandLines) {
       // --c could be --config or --check.
       {{"--c"}, "option '--c' is ambiguous"},
       {{"--points"}, "option '--points' needs a value"},
+      // An empty name is no file: it would stand for the default, or for no points.
+      {{"--output", ""}, "--output '': a file name is needed"},
+      {{"--points="}, "--points '': a file name is needed"},
+      {{"--library", "  "}, "--library '  ': a file name is needed"},
+      {{"--config", ""}, "--config '': a file name is needed"},
       {{"--check=yes"}, "option '--check' takes no value"},
       {{"--window", "0"}, "--window '0': the rate window must be a time constant in s above 0"},
       {{"--window", "1e400"},
