@@ -248,6 +248,42 @@ AxisLimits LimitsOf(const SignaturePlot& plot, Bounds bounds) {
   return limits;
 }
 
+// Cuts a line to the axes; FALSE when nothing of it lies within them. In
+// 1000/T and log(tau T^2) every signature is straight, so its two ends
+// stand for it.
+bool CutToAxes(const AxisLimits& limits, DrawnLine& line) {
+  if (line.samples.size() < 2) return false;
+  const auto [T0, y0] = line.samples.front();
+  const auto [T1, y1] = line.samples.back();
+  const double x0 = 1000.0 / T0;
+  const double dx = 1000.0 / T1 - x0;
+  const double v0 = std::log(y0);
+  const double dv = std::log(y1) - v0;
+  double from = 0.0;
+  double to = 1.0;
+  // Each edge of the box in turn narrows the part of the line within it.
+  const auto edge = [&](double p, double q) {
+    if (p == 0.0) return q >= 0.0;
+    const double r = q / p;
+    if (p < 0.0) {
+      from = std::max(from, r);
+    } else {
+      to = std::min(to, r);
+    }
+    return from <= to;
+  };
+  if (!edge(-dx, x0 - limits.xMin) || !edge(dx, limits.xMax - x0) ||
+      !edge(-dv, v0 - std::log(limits.yMin)) || !edge(dv, std::log(limits.yMax) - v0) ||
+      !(from < to)) {
+    return false;
+  }
+  const auto at = [&](double t) {
+    return std::pair{1000.0 / (x0 + t * dx), std::exp(v0 + t * dv)};
+  };
+  line.samples = {at(from), at(to)};
+  return true;
+}
+
 Layout MakeLayout(const SignaturePlot& plot, SignaturePhysics& physics) {
   Layout layout;
   Bounds bounds;
@@ -276,11 +312,15 @@ Layout MakeLayout(const SignaturePlot& plot, SignaturePhysics& physics) {
     addLine(line);
     layout.coloured.push_back(std::move(line));
   }
+  // With points, the axes are the points' and their candidates': a grey
+  // level of 40 K would otherwise crowd every candidate of a 350 K trap
+  // into a sliver of the width. The cloud is then cut to the axes.
+  const bool cloudSetsAxes = plot.points.empty();
   layout.cloud.reserve(plot.background.size());
   for (const Signature* s : plot.background) {
     DrawnLine line;
     if (!MakeLine(plot, *s, false, physics, line)) continue;
-    addLine(line);
+    if (cloudSetsAxes) addLine(line);
     layout.cloud.push_back(std::move(line));
   }
   for (const DrawnLine& line : layout.coloured) {
@@ -318,6 +358,10 @@ Layout MakeLayout(const SignaturePlot& plot, SignaturePhysics& physics) {
     for (double T : GuideTemperatures(lowest, highest)) bounds.Add(T, plot.window * T * T);
   }
   layout.limits = LimitsOf(plot, bounds);
+  if (!cloudSetsAxes) {
+    std::erase_if(layout.cloud,
+                  [&layout](DrawnLine& line) { return !CutToAxes(layout.limits, line); });
+  }
   return layout;
 }
 
@@ -643,7 +687,10 @@ void WriteExplanation(std::string& out, const SignaturePlot& plot, const Layout&
            (plot.points.empty() ? "the first selected records of the library"
                                 : "the best-ranked records") +
            ", listed below";
-    out += layout.cloud.empty() ? ". " : "; the grey ones are the other selected records. ";
+    out += layout.cloud.empty()  ? ". "
+           : plot.points.empty() ? "; the grey ones are the other selected records. "
+                                 : "; the grey ones are the other selected records, within the "
+                                   "axes of the points and the coloured lines. ";
   }
   if (HasGuide(layout)) {
     out += "The thick grey curve is the rate window of " + Duration(plot.window) +

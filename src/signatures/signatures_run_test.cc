@@ -358,13 +358,42 @@ TEST(SignaturesRunTest, ColouredLinesAreTheBestRankedAndTheRestGrey) {
   });
   run.dos.files["P.CSV"] = kPoints;
   ASSERT_EQ(run.Run({"--points", "P.CSV", "--material", "Si", "--carrier", "n", "--lines", "1"}), 0) << run.err.str();
-  EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{3, 2, 1}));
+  // Record 1 lies decades below the points and their candidates: with
+  // points the axes are theirs, and the grey cloud is cut to them.
+  EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{3, 2}));
   const std::string document = run.Document();
   EXPECT_NE(document.find("% 1: record 3\n\\draw[signature"), std::string::npos);
   EXPECT_NE(document.find("% 2: record 2\n\\draw[cloud]"), std::string::npos);
-  EXPECT_NE(document.find("% 3: record 1\n\\draw[cloud]"), std::string::npos);
   EXPECT_NE(document.find("{3-001 Si};"), std::string::npos);
   EXPECT_EQ(document.find("{2-001 Si};"), std::string::npos);  // grey lines have no label
+}
+
+// A shallow grey level far from the points no longer stretches the axes:
+// the candidates of a trap at 230 to 270 K keep the width of the plot.
+TEST(SignaturesRunTest, WithPointsTheAxesAreThePointsAndTheirCandidates) {
+  SignaturesFixture run;
+  run.dos.files["LIB.DBF"] = LibraryFile({
+      Level("1", "Si", "0.50", "1E-15", "200-300"),
+      Level("2", "Si", "0.08", "1E-15", "30-60"),  // grey with --lines 1
+  });
+  run.dos.files["P.CSV"] = kPoints;
+  ASSERT_EQ(run.Run({"--points", "P.CSV", "--material", "Si", "--carrier", "n", "--lines", "1"}), 0)
+      << run.err.str();
+  const std::string document = run.Document();
+  const std::smatch axis = [&document] {
+    std::smatch m;
+    std::regex_search(document, m, std::regex("xmin=([0-9.]+), xmax=([0-9.]+)"));
+    return m;
+  }();
+  ASSERT_EQ(axis.size(), 3u);
+  EXPECT_GT(std::stod(axis[1]), 1000.0 / 320.0);
+  EXPECT_LT(std::stod(axis[2]), 1000.0 / 190.0);
+  EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{1}));
+  // Without points the whole library sets them.
+  SignaturesFixture plain;
+  plain.dos.files["LIB.DBF"] = run.dos.files["LIB.DBF"];
+  ASSERT_EQ(plain.Run({"--lines", "1"}), 0) << plain.err.str();
+  EXPECT_NE(plain.Document().find("% 2: record 2\n\\draw[cloud]"), std::string::npos);
 }
 
 TEST(SignaturesRunTest, AScanGoesWithTheSpectrum) {
