@@ -782,13 +782,35 @@ std::vector<std::pair<double, double>> CurveSamples(const SimulatedSpectrum& spe
 void WriteSpectrum(std::string& out, const SignaturePlot& plot, const Layout& layout,
                    SignaturePhysics& physics) {
   const SpectrumWeighting& weighting = *plot.spectrum;
-  const double low = std::max(1.0, layout.limits.LowestTemperature());
-  const double high = layout.limits.HighestTemperature();
+  double low = std::max(1.0, layout.limits.LowestTemperature());
+  double high = layout.limits.HighestTemperature();
   std::vector<SimulatedSpectrum> spectra;
   double highestPeak = 0.0;
   for (const DrawnLine& line : layout.coloured) {
     spectra.push_back(SimulateSpectrum(*line.signature, physics, weighting, low, high));
     highestPeak = std::max(highestPeak, spectra.back().peakSignal);
+  }
+  if (!plot.rangeLow || !plot.rangeHigh) {
+    // The temperatures where a curve or the scan shows: an axis of 1/T
+    // that spans 40 to 600 K would leave 30 K peaks a sliver of the width.
+    double first = std::numeric_limits<double>::infinity();
+    double last = 0.0;
+    for (const SimulatedSpectrum& spectrum : spectra) {
+      const std::vector<std::pair<double, double>> shown = CurveSamples(spectrum);
+      if (shown.size() < 2) continue;
+      first = std::min(first, shown.front().first);
+      last = std::max(last, shown.back().first);
+    }
+    for (const ScanPoint& p : plot.scan) {
+      if (p.temperature < low || p.temperature > high) continue;
+      first = std::min(first, p.temperature);
+      last = std::max(last, p.temperature);
+    }
+    if (first < last) {
+      const double margin = 0.03 * (last - first);
+      low = std::max(low, first - margin);
+      high = std::min(high, last + margin);
+    }
   }
   // The measured scan scaled to the highest simulated peak, turned over
   // when its largest excursion is negative, as a majority-carrier

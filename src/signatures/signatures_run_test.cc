@@ -396,6 +396,23 @@ TEST(SignaturesRunTest, WithPointsTheAxesAreThePointsAndTheirCandidates) {
   EXPECT_NE(plain.Document().find("% 2: record 2\n\\draw[cloud]"), std::string::npos);
 }
 
+// The spectra span the temperatures where a curve shows, not the margin
+// of an axis of 1/T, which reaches far above the highest line.
+TEST(SignaturesRunTest, SpectraSpanTheirCurves) {
+  SignaturesFixture run;
+  run.dos.files["LIB.DBF"] = LibraryFile({
+      Level("1", "Si", "0.50", "1E-15", "200-300"),
+      Level("2", "Si", "0.08", "1E-15", "30-60"),
+  });
+  ASSERT_EQ(run.Run({"--spectrum"}), 0) << run.err.str();
+  const std::string document = run.Document();
+  std::smatch axis;
+  ASSERT_TRUE(std::regex_search(document, axis,
+                                std::regex("xmin=([0-9.]+), xmax=([0-9.]+), ymin=0")));
+  EXPECT_GT(std::stod(axis[1]), 20.0);
+  EXPECT_LT(std::stod(axis[2]), 320.0) << axis[0];
+}
+
 TEST(SignaturesRunTest, AScanGoesWithTheSpectrum) {
   const char* const scan = "T,signal\n260,0.1\n268,1.0\n276,0.1\n";
   SignaturesFixture plain;
