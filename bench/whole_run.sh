@@ -4,7 +4,7 @@
 # Builds the Release programs (the bench preset), makes the largest library
 # (65,535 records, dravolin-synthlib), converts it with every one of the 37
 # columns into TeX tables (the example's TEX.LAY, T-max at 0.01 s, tau at
-# 300 K), and times in the same run, with hyperfine:
+# 300 K), and times in the same run, each command in turn in every round:
 #   - the conversion with the workers a run starts on this machine;
 #   - the conversion on one thread (DRAVOLIN_THREADS=0);
 #   - the I/O floor: reading the library and writing a file of the output's
@@ -15,15 +15,14 @@
 # and system) of each, their ratios, and the peak resident set size of a run
 # on 100 and on 65,535 records; with DRAVOLIN_CALLGRIND=1, also the
 # instructions of a run on one thread and with three workers, which a busy
-# machine changes less than times. Needs hyperfine (Debian: hyperfine);
-# dbview and valgrind (Debian packages of those names) are optional.
+# machine changes less than times. dbview and valgrind (Debian packages of
+# those names) are used when they are installed.
 #
 # Usage: [DRAVOLIN_REFERENCE=other/dravolin] [DRAVOLIN_CALLGRIND=1] bench/whole_run.sh [RUNS]
-#        (RUNS per command, default 20)
+#        (RUNS rounds, default 20)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-20}
-command -v hyperfine >/dev/null || { echo "whole_run.sh: hyperfine is needed (apt-get install hyperfine)" >&2; exit 1; }
 
 cd "$root"
 cmake --preset bench >/dev/null
@@ -51,21 +50,37 @@ EOF
 cp VORTAB.TEX OUTPUT.COPY
 echo "library: $(stat -c %s LIBRARY.DBF) bytes, output: $(stat -c %s VORTAB.TEX) bytes"
 
+# Each command once a round, in turn, so that a change in the machine's
+# load falls on all of them alike; the first two rounds warm the caches.
+names=("dravolin" "one thread" "I/O floor")
 commands=("$build/dravolin ALL.CON" "DRAVOLIN_THREADS=0 $build/dravolin ALL.CON"
           "cat LIBRARY.DBF >/dev/null && cat OUTPUT.COPY >FLOOR.TEX")
-names=("dravolin" "one thread" "I/O floor")
 if command -v dbview >/dev/null; then
-  commands+=("dbview -b -t LIBRARY.DBF")
   names+=("dbview -b -t")
+  commands+=("dbview -b -t LIBRARY.DBF >/dev/null")
 fi
 if [[ -n "${DRAVOLIN_REFERENCE:-}" ]]; then
-  commands+=("$DRAVOLIN_REFERENCE ALL.CON")
   names+=("reference")
+  commands+=("$DRAVOLIN_REFERENCE ALL.CON")
 fi
-arguments=()
-for i in "${!commands[@]}"; do arguments+=(--command-name "${names[$i]}" "${commands[$i]}"); done
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-hyperfine --warmup 3 --runs "$runs" --export-json times.json "${arguments[@]}" >/dev/null
+python3 - "$runs" "${#names[@]}" "${names[@]}" "${commands[@]}" >times.json <<'EOF'
+import json, resource, subprocess, sys, time
+runs, count = int(sys.argv[1]), int(sys.argv[2])
+names, commands = sys.argv[3:3 + count], sys.argv[3 + count:]
+times = {name: [] for name in names}
+for round in range(runs + 2):
+    for name, command in zip(names, commands):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.perf_counter()
+        subprocess.run(['sh', '-c', command], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+        wall = time.perf_counter() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+        if round >= 2:
+            times[name].append((wall, cpu))
+json.dump(times, sys.stdout)
+EOF
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 peak() { /usr/bin/time -f %M "$build/dravolin" "$1" 2>&1 >/dev/null </dev/null | tail -1; }
@@ -77,13 +92,13 @@ instructions() {
 }
 python3 - "$(peak SMALL.CON)" "$(peak ALL.CON)" "$(instructions 0)" "$(instructions 3)" \
   "$load_before" "$load_after" "$(nproc)" <<'EOF'
-import json, sys
-results = {r['command']: r for r in json.load(open('times.json'))['results']}
+import json, statistics, sys
+times = json.load(open('times.json'))
 print(f"load average before {sys.argv[5]}, after {sys.argv[6]}; {sys.argv[7]} processors")
-for name, r in results.items():
-    print(f"{name:14s} median {r['median'] * 1000:8.1f} ms, processor time {(r['user'] + r['system']) * 1000:8.1f} ms")
-ms = {name: r['median'] * 1000 for name, r in results.items()}
-cpu = {name: (r['user'] + r['system']) * 1000 for name, r in results.items()}
+ms = {name: statistics.median(w for w, _ in runs) * 1000 for name, runs in times.items()}
+cpu = {name: statistics.median(c for _, c in runs) * 1000 for name, runs in times.items()}
+for name in times:
+    print(f"{name:14s} median {ms[name]:8.1f} ms, processor time {cpu[name]:8.1f} ms")
 floor = ms['I/O floor']
 print(f"dravolin / I/O floor                 = {ms['dravolin'] / floor:5.2f}  (target: 2 or less)")
 print(f"its processor time / one thread's    = {cpu['dravolin'] / cpu['one thread']:5.2f}  (target: 2 or less)")
