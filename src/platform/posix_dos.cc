@@ -246,9 +246,14 @@ DosResult PosixDos::Delete(const char* name, std::int16_t& criticalError) {
 
 bool PosixDos::IsDevice(const char* name) {
   std::string path = TranslateDosName(name);
-  // /dev/stdout and /proc/self/fd/1 name an open file of the process, even
-  // when it is a file on a disk: nothing may be put in their place.
-  if (path.starts_with("/dev/") || path.starts_with("/proc/")) return true;
+  // /dev/stdout and /proc/self/fd/1 are links to an open file of the
+  // process, even when it is a file on a disk: nothing may be put in their
+  // place.
+  struct stat link {};
+  if ((path.starts_with("/dev/") || path.starts_with("/proc/")) &&
+      lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    return true;
+  }
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }

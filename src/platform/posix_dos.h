@@ -32,7 +32,8 @@ class PosixDos final : public BufferedDos {
   // file renamed takes the permissions of the file it replaces.
   DosResult Rename(const char* from, const char* to, std::int16_t& criticalError) override;
   DosResult Delete(const char* name, std::int16_t& criticalError) override;
-  // Anything but a regular file or a directory, and every name in /dev and /proc.
+  // Anything but a regular file or a directory, and every link in /dev and
+  // /proc (/dev/stdout).
   bool IsDevice(const char* name) override;
   // Device and inode of the two files, symbolic links followed.
   bool SameFile(const char* created, const char* opened) override;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -125,6 +126,13 @@ TEST_F(PosixDosTest, ReplacingAFileThroughANewOne) {
   EXPECT_FALSE(dos.IsDevice(dir.Path("MISSING.DBF").c_str()));
   EXPECT_TRUE(dos.IsDevice("/dev/null"));
   EXPECT_TRUE(dos.IsDevice("/dev/stdout")) << "whatever standard output is";
+  // A file in /dev/shm is a file like any other, replaced as any other.
+  const std::string shared = "/dev/shm/dravolin-test-" + std::to_string(getpid()) + ".dbf";
+  if (std::FILE* file = std::fopen(shared.c_str(), "w"); file != nullptr) {
+    std::fclose(file);
+    EXPECT_FALSE(dos.IsDevice(shared.c_str()));
+    std::remove(shared.c_str());
+  }
 }
 
 }  // namespace
