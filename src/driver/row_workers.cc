@@ -30,9 +30,6 @@ void Pause() {
 // processor.
 constexpr std::chrono::microseconds kAwake{100};
 
-// Far longer than a worker takes for a row while it has its processor.
-constexpr std::chrono::microseconds kLongestRow{50};
-
 // Rows not yet begun that are worth waking another worker for.
 constexpr std::size_t kRowsForAnotherWorker = 16;
 
@@ -46,8 +43,9 @@ struct RowWorkers::Worker {
   RowMaker maker;
 };
 
-RowWorkers::RowWorkers(const Settings& settings, const Emission& emission, unsigned threads)
-    : settings_(settings), emission_(emission), threads_(threads) {}
+RowWorkers::RowWorkers(const Settings& settings, const Emission& emission, unsigned threads,
+                       std::chrono::microseconds patience)
+    : settings_(settings), emission_(emission), threads_(threads), patience_(patience) {}
 
 RowWorkers::~RowWorkers() {
   Stop();
@@ -74,9 +72,10 @@ unsigned RowWorkers::ThreadsFor(const char* asked, unsigned processors, std::uin
               " is not a number of worker threads from 0 to " + std::to_string(kMostThreads) +
               "; the default is taken";
   }
-  // On two processors a worker only takes turns with the loop, and below a
-  // few thousand records starting one costs what it gains; beyond three,
-  // the workers make rows faster than the loop writes them, and only wait.
+  // On two processors a worker only takes turns with the loop, and below
+  // about a thousand records starting one costs what it gains; beyond
+  // three, the workers make rows faster than the loop writes them, and only
+  // wait.
   if (processors <= 2 || recordCount < kFewestRecords) return 0;
   return std::min(processors - 1, kDefaultMostThreads);
 }
@@ -168,7 +167,7 @@ RowWorkers::Made RowWorkers::TakeMade(std::uint32_t recordIndex, const LibraryRe
     if (helper_ != nullptr && m < published_.load(std::memory_order_relaxed) &&
         next_.compare_exchange_weak(m, m + 1, std::memory_order_relaxed)) {
       MakeSlot(*helper_, slots_[m % kRingSlots]);
-    } else if (++spins % 64 != 0 || std::chrono::steady_clock::now() - since < kLongestRow) {
+    } else if (++spins % 64 != 0 || std::chrono::steady_clock::now() - since < patience_) {
       Pause();
     } else {
       slot.abandoned = true;

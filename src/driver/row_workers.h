@@ -19,6 +19,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -43,9 +44,15 @@ class RowWorkers {
   // that the DOS layer reads ahead (128 KiB) after the one being read.
   static constexpr std::size_t kRingSlots = 256;
 
+  // Far longer than a worker takes for a row while it has its processor:
+  // after so long the loop makes the row itself.
+  static constexpr std::chrono::microseconds kLongestRow{50};
+
   // threads workers (none for 0), each with a copy of emission that makes
-  // no report. They start with the first offer.
-  RowWorkers(const Settings& settings, const Emission& emission, unsigned threads);
+  // no report. They start with the first offer. The loop waits patience at
+  // most for a row a worker is making.
+  RowWorkers(const Settings& settings, const Emission& emission, unsigned threads,
+             std::chrono::microseconds patience = kLongestRow);
   // Ends the offer and the workers.
   ~RowWorkers();
   RowWorkers(const RowWorkers&) = delete;
@@ -131,6 +138,7 @@ class RowWorkers {
   const Settings& settings_;
   const Emission& emission_;
   unsigned threads_;
+  const std::chrono::microseconds patience_;
   bool started_ = false;
   std::vector<std::unique_ptr<Worker>> workers_;
   // The loop's own worker, for the rows it makes ahead while it waits.

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -306,6 +308,61 @@ std::string Convert(const std::string& library, Settings settings, unsigned work
   }
   files.CloseFile(outputFile, failed);
   return machine.dos.files["OUT.TXT"];
+}
+
+// The loop's one call for every record, as the record loop makes it, with
+// a loop that waits for no worker: a row begun and not done at once is made
+// by the loop, and its slot stays the worker's until the worker is done.
+// Every row taken is the row of the record taken, and most come from the
+// workers.
+TEST(RowWorkers, RowsTakenAreTheRowsOfTheirRecordsWhenTheLoopWaitsForNoWorker) {
+  Settings settings = LongRows();
+  settings.columnCount = 0;
+  for (std::uint16_t column : {37, 2, 13, 34, 35, 36, 30}) {
+    settings.columnList[++settings.columnCount] = column;
+  }
+  FakeMachine machine;
+  DosCalls calls(machine.dos, machine.breakKey);
+  FileAccess files(calls);
+  PathFile pathFile(files);
+  TextScreen screen(machine.video);
+  Delays delays(machine.clock, machine.mouse);
+  ErrorReports reports(screen, delays, pathFile, machine.handlers);
+  Emission emission(reports);
+  CellTexts cells(settings, emission);
+  RowMaker maker(settings, cells);
+
+  constexpr std::uint32_t kRecords = 3000;
+  // A block of the DOS layer's read-ahead holds so many records.
+  constexpr std::uint32_t kBlock = 256;
+  const std::string library = Library(kRecords, 30);
+  const std::string records = library.substr(library.size() - 1 - kRecords * kLibraryRecordLength,
+                                             kRecords * kLibraryRecordLength);
+  RowWorkers ring(settings, emission, 4, std::chrono::microseconds{0});
+  std::uint32_t fromWorkers = 0;
+  RowText expected;
+  RowMaker::RunningNumberPlaces places;
+  for (std::uint32_t i = 1; i <= kRecords; ++i) {
+    SCOPED_TRACE(testing::Message() << "record " << i);
+    LibraryRecord raw;
+    std::memcpy(raw.bytes.data(), records.data() + (i - 1) * kLibraryRecordLength,
+                kLibraryRecordLength);
+    const std::uint32_t blockEnd = ((i - 1) / kBlock + 1) * kBlock;
+    const std::string_view ahead = std::string_view(records).substr(
+        i * kLibraryRecordLength, (std::min(blockEnd, kRecords) - i) * kLibraryRecordLength);
+    const RowWorkers::Made made = ring.Take(
+        i, raw, [&] { return ahead; }, kRecords);
+    if (!made.made) continue;
+    ++fromWorkers;
+    ASSERT_TRUE(made.selected);
+    maker.Select(raw);
+    maker.MakeRowWithoutRunningNumbers(raw, static_cast<std::uint16_t>(i), expected, places);
+    ASSERT_EQ(made.row, expected.view());
+    ASSERT_EQ(made.places->count, places.count);
+    EXPECT_TRUE(
+        std::equal(places.at.begin(), places.at.begin() + places.count, made.places->at.begin()));
+  }
+  EXPECT_GT(fromWorkers, 0U);
 }
 
 TEST(RowWorkers, ThatCannotStartLeaveTheRowsToTheLoop) {
