@@ -602,7 +602,9 @@ void WriteArrhenius(std::string& out, const SignaturePlot& plot, const Layout& l
     std::string guideText;
     const LabelBox box = GuideTextBox(plot, layout, scene, guideText);
     scene.blocked.push_back(box);
-    out += "\\node[anchor=south west, inner sep=1pt, font=\\scriptsize, text=black!60] at " +
+    // On a white ground, as the grey cloud runs under it.
+    out += "\\node[anchor=south west, inner sep=1pt, font=\\scriptsize, text=black!60, "
+           "fill=white, fill opacity=0.8, text opacity=1] at " +
            AxisPoint(limits.PlotX(box.x), limits.PlotY(box.y)) + " {" + guideText + "};\n";
   }
   WriteMarks(out, "mark=o, mark size=2pt, line width=0.8pt, fill opacity=0", peaks);

@@ -196,6 +196,10 @@ TEST_F(SignaturePlotTest, GuideSpansEveryTmaxItMarksAndTheTopAxisIsInKelvin) {
   }
   EXPECT_LE(xLow, 1000.0 / levels[0].peakTemperature + 1e-5);
   EXPECT_GE(xHigh, 1000.0 / 200.0 - 1e-5);
+  // Its text on a white ground, which the grey cloud does not cross.
+  EXPECT_NE(document.find("text=black!60, fill=white, fill opacity=0.8, text opacity=1] at "
+                          "(axis cs:"),
+            std::string::npos);
   // A second axis on top with round temperatures at their 1000/T.
   EXPECT_NE(document.find("axis x line*=top"), std::string::npos);
   EXPECT_NE(document.find("xlabel={$T$ (K)}"), std::string::npos);
