@@ -335,9 +335,11 @@ Layout MakeLayout(const SignaturePlot& plot, SignaturePhysics& physics) {
                  s.measuredTimeConstant * s.measuredTemperature * s.measuredTemperature);
     }
   }
-  for (const MeasuredPoint& p : plot.points) {
+  const std::size_t stride = DrawnStride(plot.points.size());
+  for (std::size_t i = 0; i < plot.points.size(); ++i) {
+    const MeasuredPoint& p = plot.points[i];
     if (!InRange(plot, p.temperature)) continue;
-    layout.points.push_back(p);
+    if (i % stride == 0) layout.points.push_back(p);
     bounds.Add(p.temperature, p.timeConstant * p.temperature * p.temperature);
     lowest = std::min(lowest, p.temperature);
     highest = std::max(highest, p.temperature);
@@ -699,7 +701,13 @@ void WriteExplanation(std::string& out, const SignaturePlot& plot, const Layout&
            "; the open circles on it are the coloured lines' $T_{max}$. ";
   }
   out += "Filled squares: the peaks stored for the records (fields 21 and 22).";
-  if (!layout.points.empty()) out += " Black dots: the measured points; dashed: their fit, in a band of one standard error where the errors are known.";
+  if (!layout.points.empty()) {
+    const std::size_t stride = DrawnStride(plot.points.size());
+    out += stride == 1 ? std::string(" Black dots: the measured points")
+                       : " Black dots: 1 in " + std::to_string(stride) + " of the " +
+                             std::to_string(plot.points.size()) + " measured points";
+    out += "; dashed: their fit, in a band of one standard error where the errors are known.";
+  }
   if (std::any_of(layout.coloured.begin(), layout.coloured.end(),
                   [&plot](const DrawnLine& line) { return Matching(plot, line); })) {
     out += " The thick line is the record that matches the points.";
@@ -892,7 +900,9 @@ void WriteSpectrum(std::string& out, const SignaturePlot& plot, const Layout& la
   WriteMarks(out, "mark=o, mark size=2pt, line width=0.8pt, fill opacity=0", peaks);
   if (scale != 0.0) {
     std::string coordinates;
-    for (const ScanPoint& p : plot.scan) {
+    const std::size_t stride = DrawnStride(plot.scan.size());
+    for (std::size_t i = 0; i < plot.scan.size(); i += stride) {
+      const ScanPoint& p = plot.scan[i];
       if (p.temperature < low || p.temperature > high) continue;
       coordinates += "(" + PlotNumber(p.temperature) + "," + PlotNumber(p.signal * scale) + ") ";
     }

@@ -5,6 +5,7 @@
 // lines, and, when asked, the DLTS spectra those lines would give.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,15 @@ inline constexpr double kDefaultTauHigh = 100.0;
 // styles as stay apart (12 colours, 3 dash patterns).
 inline constexpr std::uint32_t kDefaultColouredLines = 12;
 inline constexpr std::uint32_t kMostColouredLines = 36;
+// Measured points, or the points of a measured scan, that a plot draws at
+// most: pdflatex runs out of memory at about 10,000 marks. Beyond, 1 in k
+// is drawn (all are fitted and ranked).
+inline constexpr std::size_t kMostDrawnPoints = 2000;
+
+// The k of "1 in k" for count points: 1 up to kMostDrawnPoints.
+inline std::size_t DrawnStride(std::size_t count) {
+  return count <= kMostDrawnPoints ? 1 : (count + kMostDrawnPoints - 1) / kMostDrawnPoints;
+}
 
 struct PlotLine {
   const Signature* signature = nullptr;

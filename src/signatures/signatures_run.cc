@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "driver/configuration.h"
@@ -373,6 +374,14 @@ void SignaturesRun::Plot() {
       return;
     }
     SayPointsOutsideRange();
+  }
+  for (auto [count, what, note] :
+       {std::tuple{points_.size(), "measured points", "; all are fitted and ranked"},
+        std::tuple{scan_.size(), "points of the measured scan", ""}}) {
+    if (DrawnStride(count) == 1) continue;
+    Say("1 in " + std::to_string(DrawnStride(count)) + " of the " + std::to_string(count) +
+        " " + what + " are drawn, as a plot holds at most " + std::to_string(kMostDrawnPoints) +
+        note);
   }
   // The ranked lines first, best first, then every other line in library
   // order, as room is left: the first in colour, the rest grey.

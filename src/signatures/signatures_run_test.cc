@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -304,6 +305,42 @@ TEST(SignaturesRunTest, RankingNeedsTheSamplesMaterialAndCarrier) {
           << c.material;
     }
   }
+}
+
+// A file of many thousands of points gave a document pdflatex cannot hold
+// (its memory ends at about 10,000 marks): 1 in k is drawn, all are fitted.
+TEST(SignaturesRunTest, ManyPointsAreThinnedForTheDrawingAndAllFitted) {
+  std::string points = "T,tau\n";
+  std::string scan = "T,signal\n";
+  for (int i = 0; i < 5000; ++i) {
+    const double T = 230.0 + 40.0 * i / 5000.0;
+    points += std::to_string(T) + "," +
+              std::to_string(0.488 * std::exp(0.5 / 8.617065e-5 * (1.0 / T - 1.0 / 230.0))) + "\n";
+    scan += std::to_string(T) + "," + std::to_string(i % 7) + "\n";
+  }
+  SignaturesFixture run;
+  run.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15", "200-300")});
+  run.dos.files["P.CSV"] = points;
+  ASSERT_EQ(run.Run({"--points", "P.CSV", "--material", "Si", "--carrier", "n"}), 0) << run.err.str();
+  EXPECT_NE(run.out.str().find(", from 5000 points\n"), std::string::npos) << run.out.str();
+  EXPECT_EQ(run.err.str(), "dravolin-signatures: 1 in 3 of the 5000 measured points are drawn, "
+                           "as a plot holds at most 2000; all are fitted and ranked\n");
+  const std::string document = run.Document();
+  const std::size_t at = document.find("\\addplot[measured] coordinates {");
+  ASSERT_NE(at, std::string::npos);
+  const std::string drawn = document.substr(at, document.find('}', at) - at);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '('), 1667);
+  EXPECT_NE(document.find("Black dots: 1 in 3 of the 5000 measured points"), std::string::npos);
+
+  SignaturesFixture scanned;
+  scanned.dos.files["LIB.DBF"] = run.dos.files["LIB.DBF"];
+  scanned.dos.files["S.CSV"] = scan;
+  ASSERT_EQ(scanned.Run({"--points", "S.CSV", "--spectrum-only"}), 0) << scanned.err.str();
+  const std::string spectrum = scanned.Document();
+  const std::size_t scanAt = spectrum.find("\\addplot[scan] coordinates {");
+  ASSERT_NE(scanAt, std::string::npos);
+  const std::string scanDrawn = spectrum.substr(scanAt, spectrum.find('}', scanAt) - scanAt);
+  EXPECT_LE(std::count(scanDrawn.begin(), scanDrawn.end(), '('), 2000);
 }
 
 TEST(SignaturesRunTest, RangeBoundsAxesPointsAndFit) {
