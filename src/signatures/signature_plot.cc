@@ -687,8 +687,16 @@ void WriteExplanation(std::string& out, const SignaturePlot& plot, const Layout&
   out += ", where $\\tau$ lies between " + Duration(plot.tauLow) + " and " +
          Duration(plot.tauHigh) + ". ";
   if (!layout.coloured.empty()) {
+    // With points, the ranked lines come first; room left over goes to the
+    // first others of the library, which have no rank.
+    const bool unranked = std::any_of(layout.coloured.begin(), layout.coloured.end(),
+                                      [&plot](const DrawnLine& line) {
+                                        return plot.lines[line.key - 1].rank == 0;
+                                      });
     out += std::string("The coloured lines are ") +
            (plot.points.empty() ? "the first selected records of the library"
+            : unranked          ? "the best-ranked records of the sample's material and "
+                                  "carrier, then the first other selected records"
                                 : "the best-ranked records") +
            ", listed below";
     out += layout.cloud.empty()  ? ". "

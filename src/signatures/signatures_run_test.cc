@@ -251,6 +251,11 @@ TEST(SignaturesRunTest, PointsAreFittedRankedAndDrawn) {
   // The key in the order of the ranking; the record of another material
   // after it. Record 4's line reaches the points though its range does not.
   EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{1, 4, 3, 2, 5}));
+  // The caption says that the last coloured line has no rank.
+  EXPECT_NE(document.find("The coloured lines are the best-ranked records of the sample's "
+                          "material and carrier, then the first other selected records, listed "
+                          "below."),
+            std::string::npos);
 
   // A tighter limit, and a sample the library holds no record of.
   SignaturesFixture tight;
@@ -403,6 +408,8 @@ TEST(SignaturesRunTest, ColouredLinesAreTheBestRankedAndTheRestGrey) {
   EXPECT_NE(document.find("% 2: record 2\n\\draw[cloud]"), std::string::npos);
   EXPECT_NE(document.find("{3-001 Si};"), std::string::npos);
   EXPECT_EQ(document.find("{2-001 Si};"), std::string::npos);  // grey lines have no label
+  EXPECT_NE(document.find("The coloured lines are the best-ranked records, listed below;"),
+            std::string::npos);
 }
 
 // A shallow grey level far from the points no longer stretches the axes:
