@@ -77,8 +77,9 @@ class RowWorkers {
   // What the workers made of one record.
   struct Made {
     // FALSE when the loop must make the row itself: a record no worker has
-    // begun yet is the loop's, as is one whose making would report, and one
-    // that is not the record the row was made from.
+    // begun yet is the loop's, as is one whose making would report, one
+    // whose worker takes longer than the loop's patience, and one that is
+    // not the record the row was made from.
     bool made = false;
     bool selected = false;
     // When selected: the row without its running numbers, and their
