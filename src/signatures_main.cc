@@ -9,6 +9,7 @@
 #include "signatures/signatures_run.h"
 
 int main(int argc, char** argv) {
+  dravolin::ReportFailedWrites();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::unique_ptr<dravolin::Dos> dos = dravolin::MakeSystemDos();
   dravolin::SignaturesRun run(*dos, std::cout, std::cerr);

@@ -221,6 +221,7 @@ int RunTool(const Tool& tool, std::span<const std::string_view> arguments, Dos& 
 }
 
 int ToolMain(const Tool& tool, int argc, char** argv) {
+  ReportFailedWrites();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::unique_ptr<Dos> dos = MakeSystemDos();
   MakeStandardStreamsBinary();

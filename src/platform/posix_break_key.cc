@@ -29,13 +29,7 @@ void SignalBreakKey::Install() {
   action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  // A reader that has gone and a file past the size limit are failed writes
-  // the run reports, not the end of the process.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
-  sigaction(SIGXFSZ, &ignore, nullptr);
+  IgnoreWriteSignals();
   // A break signal that came before, held back by the mask the program was
   // started with, arrives now.
   sigset_t breaks;
@@ -43,6 +37,16 @@ void SignalBreakKey::Install() {
   sigaddset(&breaks, SIGINT);
   sigaddset(&breaks, SIGTERM);
   pthread_sigmask(SIG_UNBLOCK, &breaks, nullptr);
+}
+
+void SignalBreakKey::IgnoreWriteSignals() {
+  // A reader that has gone and a file past the size limit are failed writes
+  // the program reports, not the end of the process.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 SignalBreakKey::SignalBreakKey() { Install(); }

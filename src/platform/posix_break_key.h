@@ -15,6 +15,10 @@ class SignalBreakKey final : public BreakKey {
   // process. Safe to call again; the constructor calls it.
   static void Install();
 
+  // Ignores SIGPIPE and SIGXFSZ alone, for a program that does not watch the
+  // break key: its failed writes are its own to report.
+  static void IgnoreWriteSignals();
+
   SignalBreakKey();
   bool Pressed() override;
 };

@@ -21,6 +21,8 @@ namespace dravolin {
 
 void WatchBreakKey() { SignalBreakKey::Install(); }
 
+void ReportFailedWrites() { SignalBreakKey::IgnoreWriteSignals(); }
+
 void WriteWithoutWaiting(std::string_view text) {
   // A pipe that polls writable has room for a short text (up to PIPE_BUF
   // bytes go in whole); a terminal or a file takes it at once anyway.

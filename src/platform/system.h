@@ -17,6 +17,12 @@ namespace dravolin {
 // a run ends it with its stop. Safe to call again.
 void WatchBreakKey();
 
+// For the programs beside the converter, which keep the system's break: a
+// write to a pipe without a reader or past the file size limit fails with
+// its reason instead of ending the process, so that the program can say so
+// and take back what it had begun. Safe to call again.
+void ReportFailedWrites();
+
 // Writes text to standard output as far as it goes at once, and drops it
 // when it cannot: a standard output that is stalled, or has no reader, must
 // not keep the program from ending.

@@ -22,6 +22,8 @@ namespace dravolin {
 
 void WatchBreakKey() { ConsoleBreakKey::Install(); }
 
+void ReportFailedWrites() {}  // Windows fails such writes without a signal
+
 void WriteWithoutWaiting(std::string_view text) {
   // A Windows pipe has no way to ask for room; a reader that has gone fails
   // the write, which is all the program needs of it at its end.
