@@ -1,7 +1,8 @@
 // Fuzzes the command line: a typed line split into the three parameters and
 // an argument list taken as it is. A typed line never yields a surplus or a
-// name that holds a quote, a name never begins with a separator, and the
-// first three arguments of a list come back unchanged.
+// name that holds a quote; a name begins with a separator only where quotes
+// held it, and the names typed again, each in quotes, come back unchanged.
+// The first three arguments of a list come back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,11 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::erase(raw, '\0');
   const CommandParameters typed = ReadCommandParameters(FixedCommandTail(raw));
   FUZZ_CHECK(typed.surplus.empty());
+  const bool quotes = raw.find('"') != std::string::npos;
+  std::string retyped;
   for (const std::string& name : typed.names) {
     FUZZ_CHECK(name.find('"') == std::string::npos);
     FUZZ_CHECK(name.size() <= raw.size());
-    FUZZ_CHECK(name.empty() || !IsWordSeparator(name.front()) || name.front() == '\0');
+    FUZZ_CHECK(quotes || name.empty() || !IsWordSeparator(name.front()));
+    retyped += " \"" + name + '"';
   }
   FUZZ_CHECK(!typed.help || typed.names[0] == "?");
+  FUZZ_CHECK(ReadCommandParameters(FixedCommandTail(retyped)).names == typed.names);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "driver/configuration.h"
 #include "fuzz_input.h"
@@ -28,14 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   failed = !ReadConfiguration(memory.files, console, names, settings, diagnostics);
 
   // The warnings are lines of their own, each ending in how its text was read.
-  std::string said = diagnostics.str();
-  for (std::size_t end = said.find('\n'); end != std::string::npos; end = said.find('\n')) {
-    const std::string_view line = std::string_view(said).substr(0, end + 1);
-    if (line.find("; read as ") == std::string_view::npos) break;
-    FUZZ_CHECK(line.starts_with("dravolin: configuration file 'DRAVOLIN.CON' line ") ||
-               line.starts_with("dravolin: layout file '"));
-    said.erase(0, end + 1);
-  }
+  const std::string all = diagnostics.str();
+  const std::string_view said = AfterLineWarnings(all, "DRAVOLIN.CON", "");
   FUZZ_CHECK(!memory.files.StripComments);
   FUZZ_CHECK(memory.dos.OpenHandleCount() == 0);
   if (failed) {

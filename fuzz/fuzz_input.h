@@ -57,6 +57,18 @@ inline bool OneMessage(std::string_view said) {
   return said.starts_with("dravolin: ") && said.find('\n') == said.size() - 1;
 }
 
+// TRUE when line, one line with its end, is a warning about the text of a
+// line of the configuration file configName or the layout file layoutName
+// (of any name where that is empty): it names the file and the line, and
+// ends in how the text was read ("...; read as 0"). A refusal of a count
+// names the file and the line too, but ends in its limit ("...; at most 10").
+bool IsLineWarning(std::string_view line, std::string_view configName,
+                   std::string_view layoutName);
+
+// What said holds after the warnings about line texts in front of it.
+std::string_view AfterLineWarnings(std::string_view said, std::string_view configName,
+                                   std::string_view layoutName);
+
 // Stops the fuzzer with a message when a property that must hold does not.
 [[noreturn]] void PropertyFailed(const char* what);
 #define FUZZ_CHECK(condition) \

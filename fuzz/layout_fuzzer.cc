@@ -1,10 +1,11 @@
-// Fuzzes the layout reader: the input is the layout file. A refusal must say
-// one line; an accepted layout must hold line counts within their lists and
-// a separator between its marks.
+// Fuzzes the layout reader: the input is the layout file. Warnings about
+// values may come first; then a refusal must say one line more, and an
+// accepted layout must hold line counts within their lists.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "driver/configuration.h"
 #include "fuzz_input.h"
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool failed = false;
   failed = !ReadLayout(memory.files, names, settings, diagnostics);
 
-  const std::string said = diagnostics.str();
+  // The warnings are lines of their own, each ending in how its text was read.
+  const std::string all = diagnostics.str();
+  const std::string_view said = AfterLineWarnings(all, "", "T.LAY");
   FUZZ_CHECK(memory.dos.OpenHandleCount() == 0);
   if (failed) {
     FUZZ_CHECK(OneMessage(said));

@@ -2,8 +2,11 @@
 // configuration file, a layout file and a library, and the conversion runs
 // on a machine of fakes. A fourth part, when there is one, makes one DOS
 // call fail: a byte that chooses the fault, then two of the call number.
-// Nothing an input holds may crash the program or stop it; the run ends
-// with status 0 and nothing said, or status 1 and message lines.
+// Nothing an input holds may crash the program or stop it. Every line said
+// is a message of the program; warnings about the texts of configuration and
+// layout lines may come first. Then the run ends with status 0 and nothing
+// more said but a note that no record was selected, or with status 1 and
+// at least one message line more.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,9 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const int status = RunConversion(fake.machine);
 
-  const std::string said = fake.diagnostics.str();
+  const std::string all = fake.diagnostics.str();
   FUZZ_CHECK(status == 0 || status == 1);
-  FUZZ_CHECK((status == 0) == said.empty());
-  FUZZ_CHECK(said.empty() || (said.starts_with("dravolin: ") && said.ends_with('\n')));
+  FUZZ_CHECK(all.empty() || all.ends_with('\n'));
+  for (std::size_t start = 0; start < all.size(); start = all.find('\n', start) + 1) {
+    FUZZ_CHECK(std::string_view(all).substr(start).starts_with("dravolin: "));
+  }
+  const std::string_view said = AfterLineWarnings(all, "DRAVOLIN.CON", "");
+  if (status == 0) {
+    FUZZ_CHECK(said.empty() || (OneMessage(said) && said.starts_with("dravolin: no record of '") &&
+                                said.ends_with("' was selected\n")));
+  } else {
+    FUZZ_CHECK(!said.empty());
+  }
   return 0;
 }
