@@ -148,14 +148,23 @@ bool InRange(const SignaturePlot& plot, double T) {
          T <= plot.rangeHigh.value_or(std::numeric_limits<double>::infinity());
 }
 
+// The guide and its T-max marks lie where tau is the window: outside the
+// band of time constants drawn, they would meet no line, and a window of
+// 1E-300 s put them so far below the lines that the axis overflowed.
+bool GuideDrawn(const SignaturePlot& plot) {
+  return plot.window >= plot.tauLow && plot.window <= plot.tauHigh;
+}
+
 // The T-max that a coloured line marks on the guide.
 bool MarksPeak(const SignaturePlot& plot, const DrawnLine& line) {
   const double T = line.signature->peakTemperature;
-  return plot.window > 0.0 && T > 0.0 && InRange(plot, T);
+  return GuideDrawn(plot) && T > 0.0 && InRange(plot, T);
 }
 
+// Likewise a stored peak: only where its time constant is one drawn.
 bool MarksStoredPeak(const SignaturePlot& plot, const Signature& s) {
-  return s.measuredPeak && InRange(plot, s.measuredTemperature);
+  return s.measuredPeak && InRange(plot, s.measuredTemperature) &&
+         s.measuredTimeConstant >= plot.tauLow && s.measuredTimeConstant <= plot.tauHigh;
 }
 
 struct AxisLimits {
@@ -354,7 +363,7 @@ Layout MakeLayout(const SignaturePlot& plot, SignaturePhysics& physics) {
       bounds.Add(1.0 / inverse, y / error);
     }
   }
-  if (plot.window > 0.0 && lowest < highest) {
+  if (GuideDrawn(plot) && lowest < highest) {
     layout.guideLow = lowest;
     layout.guideHigh = highest;
     for (double T : GuideTemperatures(lowest, highest)) bounds.Add(T, plot.window * T * T);

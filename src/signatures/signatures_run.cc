@@ -435,6 +435,11 @@ void SignaturesRun::Plot() {
         "range, or no time constant from " + PlotNumber(plot.tauLow) + " to " +
         PlotNumber(plot.tauHigh) + " s within it");
   }
+  if (plot.arrhenius && (window_ < plot.tauLow || window_ > plot.tauHigh)) {
+    Say("the rate window of " + PlotNumber(window_) + " s lies outside the time constants drawn (" +
+        PlotNumber(plot.tauLow) + " to " + PlotNumber(plot.tauHigh) +
+        " s): its curve and the T-max marks are left out");
+  }
   if (!WriteDocument(SignatureDocument(plot, physics))) status_ = kSignaturesFailed;
 }
 

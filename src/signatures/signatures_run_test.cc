@@ -348,6 +348,24 @@ TEST(SignaturesRunTest, ManyPointsAreThinnedForTheDrawingAndAllFitted) {
   EXPECT_LE(std::count(scanDrawn.begin(), scanDrawn.end(), '('), 2000);
 }
 
+// A rate window outside the time constants drawn meets no line; at 1E-300 s
+// its curve overflowed the axis and wrote inf and nan into the document.
+TEST(SignaturesRunTest, AWindowOutsideTheBandDrawsNoGuide) {
+  for (const char* window : {"1e-300", "1e300"}) {
+    SignaturesFixture run;
+    run.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15", "200-300")});
+    ASSERT_EQ(run.Run({"--window", window}), 0) << run.err.str();
+    EXPECT_NE(run.err.str().find("lies outside the time constants drawn (1e-06 to 100 s): its "
+                                 "curve and the T-max marks are left out\n"),
+              std::string::npos)
+        << run.err.str();
+    const std::string document = run.Document();
+    EXPECT_EQ(document.find("nan"), std::string::npos) << window;
+    EXPECT_EQ(document.find("inf"), std::string::npos) << window;
+    EXPECT_EQ(document.find("\\addplot[window]"), std::string::npos) << window;
+  }
+}
+
 TEST(SignaturesRunTest, RangeBoundsAxesPointsAndFit) {
   SignaturesFixture run;
   run.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15", "200-300")});
