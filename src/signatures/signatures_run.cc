@@ -428,6 +428,11 @@ void SignaturesRun::Plot() {
         " selected records lie outside the range " + PlotNumber(rangeLow) + ":" +
         PlotNumber(rangeHigh) + " K");
   }
+  if (library_.selectedCount == 0) {
+    Say("the configuration " + Quoted(names_.configName.view()) + " selects none of the " +
+        std::to_string(library_.recordsRead) + " records of " +
+        Quoted(names_.libraryName.view()) + ": the plot holds no line");
+  }
   const std::uint32_t withoutLine = library_.selectedCount - drawableCount - outside;
   if (withoutLine > 0) {
     Say(std::to_string(withoutLine) + " of " + std::to_string(library_.selectedCount) +

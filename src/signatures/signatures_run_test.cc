@@ -348,6 +348,17 @@ TEST(SignaturesRunTest, ManyPointsAreThinnedForTheDrawingAndAllFitted) {
   EXPECT_LE(std::count(scanDrawn.begin(), scanDrawn.end(), '('), 2000);
 }
 
+// A configuration that selects nothing gave an empty plot without a word.
+TEST(SignaturesRunTest, ASelectionOfNothingIsSaid) {
+  SignaturesFixture run;
+  run.config[25] = "XYZ";
+  run.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15", "200-300")});
+  ASSERT_EQ(run.Run({}), 0);
+  EXPECT_EQ(run.err.str(), "dravolin-signatures: the configuration 'DRAVOLIN.CON' selects none "
+                           "of the 1 records of 'LIB.DBF': the plot holds no line\n");
+  EXPECT_NE(run.Document().find("\\end{document}"), std::string::npos);
+}
+
 // A rate window outside the time constants drawn meets no line; at 1E-300 s
 // its curve overflowed the axis and wrote inf and nan into the document.
 TEST(SignaturesRunTest, AWindowOutsideTheBandDrawsNoGuide) {
