@@ -146,6 +146,7 @@ bool SignaturesRun::ReadLibrary() {
   if (!options_.libraryName.empty()) names_.libraryName = RunFileName(options_.libraryName);
   // Line 5 names the table's output, never this program's: a plot written
   // there would replace the table.
+  tableName_ = std::string(names_.outputName.view());
   names_.outputName =
       RunFileName(options_.outputName.empty() ? kDefaultOutputName
                                               : std::string_view(options_.outputName));
@@ -464,11 +465,16 @@ void SignaturesRun::SayPointsOutsideRange() {
 
 bool SignaturesRun::OutputIsAnInput() {
   const std::string_view name = names_.outputName.view();
-  for (auto [input, role] : {std::pair{names_.configName.view(), "configuration"},
-                             std::pair{names_.libraryName.view(), "library"},
-                             std::pair{std::string_view(options_.pointsName), "points file"}}) {
+  // The table's layout and output that the configuration names are the
+  // converter's files: the plot replaces neither.
+  for (auto [input, role] :
+       {std::pair{names_.configName.view(), "configuration of this run"},
+        std::pair{names_.libraryName.view(), "library of this run"},
+        std::pair{std::string_view(options_.pointsName), "points file of this run"},
+        std::pair{names_.layoutName.view(), "table's layout that the configuration names"},
+        std::pair{std::string_view(tableName_), "table's output that the configuration names"}}) {
     if (!input.empty() && dosCalls_.SameFile(name, input)) {
-      Say("output file " + Quoted(name) + " is the " + role + " of this run; it was not overwritten");
+      Say("output file " + Quoted(name) + " is the " + role + "; it was not overwritten");
       return true;
     }
   }

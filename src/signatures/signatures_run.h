@@ -117,7 +117,8 @@ class SignaturesRun {
   SignatureOptions options_;
   std::vector<MeasuredPoint> points_;
   Sample sample_;
-  std::string sampleMaterialText_;  // the sample's material as the user or line 25 gave it
+  std::string sampleMaterialText_;
+  std::string tableName_;  // the table's output that line 5 (or the default) names  // the sample's material as the user or line 25 gave it
   std::vector<ScanPoint> scan_;  // a measured scan, for the spectra
   FileNames names_;
   Settings settings_;

@@ -630,6 +630,30 @@ TEST(SignaturesRunTest, FailuresSayWhatAndWriteNoDocument) {
   }
 }
 
+// The layout and the table that the configuration names are the
+// converter's: an --output naming either was written over them.
+TEST(SignaturesRunTest, TheTablesLayoutAndOutputAreNeverReplaced) {
+  struct Case {
+    const char* output;
+    const char* message;
+  } cases[] = {
+      {"T.LAY", "output file 'T.LAY' is the table's layout that the configuration names; it "
+                "was not overwritten"},
+      {"OUT.TEX", "output file 'OUT.TEX' is the table's output that the configuration names; it "
+                  "was not overwritten"},
+  };
+  for (const Case& c : cases) {
+    SignaturesFixture run;
+    run.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15")});
+    run.dos.files["T.LAY"] = "the layout";
+    run.dos.files["OUT.TEX"] = "the table";
+    EXPECT_EQ(run.Run({"--output", c.output}), 1) << c.output;
+    EXPECT_EQ(run.err.str(), "dravolin-signatures: " + std::string(c.message) + "\n");
+    EXPECT_EQ(run.dos.files["T.LAY"], "the layout");
+    EXPECT_EQ(run.dos.files["OUT.TEX"], "the table");
+  }
+}
+
 TEST(SignaturesRunTest, FullDiskAndShortLibraryFail) {
   // The plot of an earlier run outlives a disk that fills up.
   SignaturesFixture full;
