@@ -20,9 +20,8 @@ std::string_view Trim(std::string_view text) {
 
 constexpr std::string_view kSeparators = ",;\t";
 
-// The line's two fields around its first separator; FALSE when it has none.
-// A line without a comma, semicolon or tab may have its columns apart by
-// blanks, as plotting programs and instruments write them.
+}  // namespace
+
 bool SplitPair(std::string_view line, std::string_view& first, std::string_view& second) {
   std::size_t at = line.find_first_of(kSeparators);
   if (at == std::string_view::npos) at = line.find(' ');
@@ -31,6 +30,8 @@ bool SplitPair(std::string_view line, std::string_view& first, std::string_view&
   second = Trim(line.substr(at + 1));
   return true;
 }
+
+namespace {
 
 std::string Lower(std::string_view text) {
   std::string lower(text);

@@ -23,6 +23,11 @@ inline constexpr double kHighestPointTemperature = 3000.0;
 inline constexpr double kLeastPointTimeConstant = 1e-12;
 inline constexpr double kLargestPointTimeConstant = 1e12;
 
+// The line's two fields around its first separator, a comma, a semicolon
+// or a tab; a line without any may have its columns apart by blanks, as
+// plotting programs and instruments write them. FALSE when it has none.
+bool SplitPair(std::string_view line, std::string_view& first, std::string_view& second);
+
 // A decimal number with nothing before or after it, a "+" allowed, finite.
 bool ParseDecimal(std::string_view text, double& value);
 

@@ -128,14 +128,13 @@ std::string ParseMeasuredScan(std::string_view text, std::vector<ScanPoint>& sca
       header = false;
       return true;
     }
-    const std::size_t separator = line.find_first_of(",;\t");
     ScanPoint p;
-    if (separator == std::string_view::npos) {
+    std::string_view first;
+    std::string_view second;
+    if (!SplitPair(line, first, second)) {
       problem = "line " + std::to_string(number) + ": two numbers T,signal are needed";
       return false;
     }
-    const std::string_view first = Trim(line.substr(0, separator));
-    const std::string_view second = Trim(line.substr(separator + 1));
     if (!ParseDecimal(first, p.temperature) || !ParseDecimal(second, p.signal)) {
       problem = "line " + std::to_string(number) + ": '" + std::string(line) +
                 "' is not two numbers T,signal";

@@ -84,8 +84,11 @@ TEST(SpectrumTest, MeasuredScans) {
   EXPECT_FALSE(IsMeasuredScan("200,0.1\n"));
 
   std::vector<ScanPoint> scan;
-  ASSERT_EQ(ParseMeasuredScan("T,signal\n200,0.5\n200.5;-1.25 # a dip\n\n201\t2e-3\r\n", scan), "");
-  ASSERT_EQ(scan.size(), 3u);
+  ASSERT_EQ(ParseMeasuredScan(
+                "T,signal\n200,0.5\n200.5;-1.25 # a dip\n\n201\t2e-3\r\n201.5  4e-3\n", scan),
+            "");
+  ASSERT_EQ(scan.size(), 4u);
+  EXPECT_EQ(scan[3].signal, 4e-3);  // columns apart by blanks, as for points
   EXPECT_EQ(scan[1].temperature, 200.5);
   EXPECT_EQ(scan[1].signal, -1.25);
   EXPECT_EQ(scan[2].signal, 2e-3);
