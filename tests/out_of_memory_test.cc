@@ -112,5 +112,43 @@ TEST(OutOfMemory, EndsTheRunWithAMessageOrTheRunCompletesAsWithMemory) {
   }
 }
 
+TEST(OutOfMemory, EndsTheSignaturePlotWithAMessageAndKeepsTheEarlierPlot) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's run needs more address space than any limit here";
+  TemporaryDirectory directory;
+  ProgramResult made = RunProgram(DRAVOLIN_SYNTHLIB, {"LIB.DBF", "3000"}, directory.path());
+  ASSERT_EQ(made.status, 0) << made.standardError;
+  WriteFile(directory.Path("ALL.CON"), EveryColumn());
+  ProgramResult full = RunProgram(DRAVOLIN_SIGNATURES, {"--config", "ALL.CON"}, directory.path());
+  ASSERT_EQ(full.status, 0) << full.standardError;
+  const std::string expected = ReadFile(directory.Path("SIGNATURES.TEX"));
+
+  bool completed = false;
+  int outOfMemory = 0;
+  for (int kib = 4096; kib <= 65536; kib += 1024) {
+    SCOPED_TRACE(::testing::Message() << "ulimit -v " << kib);
+    WriteFile(directory.Path("SIGNATURES.TEX"), "an earlier plot\n");
+    const ProgramResult run = RunProgram(
+        "/bin/sh",
+        {"-c", "ulimit -v " + std::to_string(kib) + " && exec " + ShellQuote(DRAVOLIN_SIGNATURES) +
+                   " --config ALL.CON"},
+        directory.path());
+    // The system could not load the program: it never ran.
+    if (run.status == 127 && run.standardError.rfind("dravolin-signatures: ", 0) != 0) continue;
+    if (run.status == 0) {
+      EXPECT_TRUE(ReadFile(directory.Path("SIGNATURES.TEX")) == expected) << "plot differs";
+      completed = true;
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.standardError.substr(run.standardError.rfind('\n', run.standardError.size() - 2) + 1),
+                "dravolin-signatures: out of memory\n")
+          << run.standardError;
+      EXPECT_EQ(ReadFile(directory.Path("SIGNATURES.TEX")), "an earlier plot\n");
+      ++outOfMemory;
+    }
+  }
+  EXPECT_TRUE(completed) << "no limit let the plot complete";
+  EXPECT_GT(outOfMemory, 0) << "no limit ran out of memory inside the program";
+}
+
 }  // namespace
 }  // namespace dravolin::testing
