@@ -411,9 +411,13 @@ void SignaturesRun::Plot() {
   std::uint32_t drawableCount = 0;
   std::uint32_t outside = 0;
   for (std::uint32_t i = 0; i < signatures.size(); ++i) {
-    if (signatures[i].HasRange() && !inRange(signatures[i])) {
+    // A ranked line already taken is drawn out to the points, even where
+    // its own range lies outside the plot's: it counts as drawn.
+    if (taken[i]) {
+      ++drawableCount;
+    } else if (signatures[i].HasRange() && !inRange(signatures[i])) {
       ++outside;
-    } else if (taken[i] || drawable(signatures[i], false)) {
+    } else if (drawable(signatures[i], false)) {
       ++drawableCount;
     }
     take(PlotLine{&signatures[i], 0, ""});

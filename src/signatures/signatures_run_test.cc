@@ -377,6 +377,27 @@ TEST(SignaturesRunTest, AWindowOutsideTheBandDrawsNoGuide) {
   }
 }
 
+// A ranked line whose own range lies outside --range is still drawn, out
+// to the points; it was counted as drawn but not as drawable, and the
+// difference wrapped round to "4294967295 of 0 lines are left out".
+TEST(SignaturesRunTest, ARankedLineOutsideTheRangeIsNoLeftOutLine) {
+  SignaturesFixture run;
+  run.dos.files["LIB.DBF"] = LibraryFile({
+      Level("1", "Si", "0.50", "1E-15", "200-300"),
+      // About 40 to 60 K of its own, drawn out to the points at 230 K and more.
+      Level("2", "Si", "0.10", "1E-15"),
+  });
+  run.dos.files["P.CSV"] = kPoints;
+  ASSERT_EQ(run.Run({"--points", "P.CSV", "--material", "Si", "--carrier", "n", "--range",
+                     "100:150"}),
+            0);
+  EXPECT_EQ(run.err.str().find("left out"), std::string::npos) << run.err.str();
+  EXPECT_NE(run.err.str().find("1 of 2 selected records lie outside the range 100:150 K"),
+            std::string::npos)
+      << run.err.str();
+  EXPECT_EQ(run.DrawnRecords(), (std::vector<int>{2}));
+}
+
 TEST(SignaturesRunTest, RangeBoundsAxesPointsAndFit) {
   SignaturesFixture run;
   run.dos.files["LIB.DBF"] = LibraryFile({Level("1", "Si", "0.50", "1E-15", "200-300")});
