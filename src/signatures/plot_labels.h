@@ -3,9 +3,22 @@
 // cm from the lower left corner of the axis box.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 namespace dravolin {
+
+// The size of a label's characters in \scriptsize type with their inner
+// sep, cm: no narrower than the widest names, whose capitals (GaAs, AlGaAs)
+// run to 0.14 cm a character; a narrower guess set labels at the right edge
+// under the axis frame.
+inline constexpr double kLabelCharWidth = 0.145;
+inline constexpr double kLabelPadding = 0.08;
+
+// The width of a label of this text, cm.
+inline double LabelWidth(std::string_view text) {
+  return kLabelCharWidth * static_cast<double>(text.size()) + kLabelPadding;
+}
 
 struct PlotPoint {
   double x = 0.0;

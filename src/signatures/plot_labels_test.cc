@@ -85,5 +85,18 @@ TEST(PlotLabelsTest, CrossesSeesSegmentsThroughAndBesideABox) {
   EXPECT_FALSE(Crosses(box, {{{3.5, 0.0}, {3.5, 5.0}}, 0.2}));
 }
 
+// The widths pdflatex gives these labels in \scriptsize (\settowidth),
+// plus the 2 pt of their inner sep: a label must not be wider than its box.
+TEST(PlotLabelsTest, LabelBoxesHoldTheirText) {
+  constexpr double kPoint = 2.54 / 72.27;  // cm
+  struct Case {
+    const char* text;
+    double points;
+  } cases[] = {
+      {"1-972 GaAs", 40.58}, {"10-002 InP", 38.00}, {"1-001 AlGaAs", 48.74}, {"30-001 Si", 32.00},
+  };
+  for (const Case& c : cases) EXPECT_GE(LabelWidth(c.text), (c.points + 2.0) * kPoint) << c.text;
+}
+
 }  // namespace
 }  // namespace dravolin

@@ -26,9 +26,6 @@ namespace {
 constexpr double kBoxWidth = 15.0;
 constexpr double kBoxHeight = 10.0;
 constexpr double kSpectrumHeight = 7.0;
-// The size of a label in \scriptsize type, cm, a little generous.
-constexpr double kLabelCharWidth = 0.13;
-constexpr double kLabelPadding = 0.08;
 constexpr double kLabelHeight = 0.32;
 // Room between a line and its label, cm.
 constexpr double kLabelOffset = 0.06;
@@ -69,10 +66,6 @@ std::string Duration(double seconds) {
 
 std::string LabelText(const Signature& s) {
   return s.material.empty() ? s.identifier : s.identifier + " " + s.material;
-}
-
-double LabelWidth(std::string_view text) {
-  return kLabelCharWidth * static_cast<double>(text.size()) + kLabelPadding;
 }
 
 void WritePreamble(std::string& out, const SignaturePlot& plot) {
