@@ -28,7 +28,7 @@ void Pause() {
 // the rows made ahead of it and read the next block, so that a worker that
 // keeps up is there for the next block, and one that waits longer costs no
 // processor.
-constexpr std::chrono::microseconds kAwake{100};
+constexpr std::chrono::microseconds kAwake{50};
 
 // Rows not yet begun that are worth waking another worker for.
 constexpr std::size_t kRowsForAnotherWorker = 16;
