@@ -15,7 +15,7 @@
 #include "signatures/measured_points.h"
 #include "signatures/ranking.h"
 #include "signatures/signature.h"
-#include "signatures/spectrum.h"
+#include "signatures/simulated_scan.h"
 
 namespace dravolin {
 

@@ -27,7 +27,7 @@
 #include "signatures/ranking.h"
 #include "signatures/signature_plot.h"
 #include "signatures/signature.h"
-#include "signatures/spectrum.h"
+#include "signatures/simulated_scan.h"
 #include "support/console.h"
 #include "support/dos_calls.h"
 #include "support/file_access.h"

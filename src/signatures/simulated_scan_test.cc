@@ -1,6 +1,6 @@
 // Simulated spectra: the boxcar's peak where the table's T-max lies, the
 // lock-in's weighting, and the measured scans they are laid over.
-#include "signatures/spectrum.h"
+#include "signatures/simulated_scan.h"
 
 #include <gtest/gtest.h>
 

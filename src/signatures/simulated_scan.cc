@@ -1,5 +1,5 @@
 // Simulating DLTS spectra.
-#include "signatures/spectrum.h"
+#include "signatures/simulated_scan.h"
 
 #include <algorithm>
 #include <cmath>
