@@ -100,17 +100,8 @@ std::string ParseMeasuredPoints(std::string_view text, std::vector<MeasuredPoint
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   bool firstLine = true;
   bool rates = false;
-  std::size_t lineNumber = 0;
-  while (!text.empty()) {
-    ++lineNumber;
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
-      line = line.substr(0, hash);
-    }
-    line = Trim(line);
-    if (line.empty()) continue;
+  std::string problem;
+  ForEachDataLine(text, [&](std::size_t lineNumber, std::string_view line) {
     const bool mayBeHeader = firstLine;
     firstLine = false;
     std::string_view first = line;
@@ -118,38 +109,45 @@ std::string ParseMeasuredPoints(std::string_view text, std::vector<MeasuredPoint
     const bool pair = SplitPair(line, first, second);
     if (mayBeHeader && IsHeader(first)) {
       rates = pair && NamesRate(second);
-      continue;
+      return true;
     }
     const char* const pairName = rates ? "T,rate" : "T,tau";
     if (!pair) {
-      return LineError(lineNumber, "'" + std::string(line) + "' is not a pair " + pairName);
+      problem = LineError(lineNumber, "'" + std::string(line) + "' is not a pair " + pairName);
+      return false;
     }
     if (second.find_first_of(kSeparators) != std::string_view::npos ||
         second.find(' ') != std::string_view::npos) {
-      return LineError(lineNumber, "'" + std::string(line) + "' holds more than " + pairName);
+      problem = LineError(lineNumber, "'" + std::string(line) + "' holds more than " + pairName);
+      return false;
     }
     MeasuredPoint point;
     double measured = 0.0;
     for (auto [field, number] : {std::pair{first, &point.temperature}, std::pair{second, &measured}}) {
       if (!ParseDecimal(field, *number)) {
-        return LineError(lineNumber, "'" + std::string(field) + "' is not a number");
+        problem = LineError(lineNumber, "'" + std::string(field) + "' is not a number");
+        return false;
       }
     }
     if (!(point.temperature >= kLowestPointTemperature &&
           point.temperature <= kHighestPointTemperature)) {
-      return LineError(lineNumber, "the temperature " + std::string(first) + " is not from " +
-                                       Limit(kLowestPointTemperature) + " to " +
-                                       Limit(kHighestPointTemperature) + " K");
+      problem = LineError(lineNumber, "the temperature " + std::string(first) + " is not from " +
+                                        Limit(kLowestPointTemperature) + " to " +
+                                        Limit(kHighestPointTemperature) + " K");
+      return false;
     }
     if (!(measured >= kLeastPointTimeConstant && measured <= kLargestPointTimeConstant)) {
-      return LineError(lineNumber, std::string(rates ? "the rate " : "the time constant ") +
-                                       std::string(second) + " is not from " +
-                                       Limit(kLeastPointTimeConstant) + " to " +
-                                       Limit(kLargestPointTimeConstant) + (rates ? " 1/s" : " s"));
+      problem = LineError(lineNumber, std::string(rates ? "the rate " : "the time constant ") +
+                                        std::string(second) + " is not from " +
+                                        Limit(kLeastPointTimeConstant) + " to " +
+                                        Limit(kLargestPointTimeConstant) + (rates ? " 1/s" : " s"));
+      return false;
     }
     point.timeConstant = rates ? 1.0 / measured : measured;
     points.push_back(point);
-  }
+    return true;
+  });
+  if (!problem.empty()) return problem;
   const auto differs = [&points](const MeasuredPoint& p) {
     return p.temperature != points.front().temperature;
   };

@@ -28,6 +28,26 @@ inline constexpr double kLargestPointTimeConstant = 1e12;
 // plotting programs and instruments write them. FALSE when it has none.
 bool SplitPair(std::string_view line, std::string_view& first, std::string_view& second);
 
+// The lines of a points or scan file that hold something, with their
+// numbers from 1: a "#" starts a comment that runs to the end of its line,
+// blanks, tabs and a CR around a line are dropped and empty lines skipped.
+// each(number, line) gives FALSE to stop.
+template <typename Each>
+void ForEachDataLine(std::string_view text, Each each) {
+  std::size_t number = 0;
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    line = line.substr(0, line.find('#'));
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) continue;
+    line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+    if (!each(number, line)) return;
+  }
+}
+
 // A decimal number with nothing before or after it, a "+" allowed, finite.
 bool ParseDecimal(std::string_view text, double& value);
 

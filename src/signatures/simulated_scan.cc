@@ -16,32 +16,6 @@ constexpr double kLockInPeak = 1.2564312086261697;
 constexpr double kLeastScanSignal = 1e-30;
 constexpr double kLargestScanSignal = 1e30;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-// The lines of the text that hold something, with their numbers.
-template <typename Each>
-void ForEachLine(std::string_view text, Each each) {
-  std::size_t number = 0;
-  while (!text.empty()) {
-    ++number;
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
-      line = line.substr(0, hash);
-    }
-    line = Trim(line);
-    if (line.empty()) continue;
-    if (!each(number, line)) return;
-  }
-}
-
 std::string Lower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -112,7 +86,7 @@ SimulatedSpectrum SimulateSpectrum(const Signature& s, SignaturePhysics& physics
 
 bool IsMeasuredScan(std::string_view text) {
   bool scan = false;
-  ForEachLine(text, [&scan](std::size_t, std::string_view line) {
+  ForEachDataLine(text, [&scan](std::size_t, std::string_view line) {
     scan = Lower(line).find("signal") != std::string::npos;
     return false;  // the first line that holds something is the header, if any
   });
@@ -123,7 +97,7 @@ std::string ParseMeasuredScan(std::string_view text, std::vector<ScanPoint>& sca
   scan.clear();
   std::string problem;
   bool header = true;
-  ForEachLine(text, [&](std::size_t number, std::string_view line) {
+  ForEachDataLine(text, [&](std::size_t number, std::string_view line) {
     if (header) {
       header = false;
       return true;
