@@ -25,14 +25,10 @@
 #include "driver/record_loop.h"
 #include "driver/settings.h"
 #include "driver/table_output.h"
-#include "errors/delays.h"
-#include "errors/error_reports.h"
-#include "errors/text_screen.h"
 #include "records/emission.h"
 #include "records/library_record.h"
-#include "support/dos_calls.h"
+#include "records/module_chain.h"
 #include "support/file_access.h"
-#include "support/path_file.h"
 #include "testing/fake_machine.h"
 #include "testing/forwarding_dos.h"
 #include "testing/library_image.h"
@@ -277,14 +273,11 @@ std::string Convert(const std::string& library, Settings settings, unsigned work
                     Shortage shortage, std::size_t reserved) {
   FakeMachine machine;
   StarvingDos dos(machine.dos);
-  DosCalls calls(shortage == Shortage::kAtTheStart ? static_cast<Dos&>(dos) : machine.dos,
-                 machine.breakKey);
-  FileAccess files(calls);
-  PathFile pathFile(files);
-  TextScreen screen(machine.video);
-  Delays delays(machine.clock, machine.mouse);
-  ErrorReports reports(screen, delays, pathFile, machine.handlers);
-  Emission emission(reports);
+  ModuleChain modules(shortage == Shortage::kAtTheStart ? static_cast<Dos&>(dos) : machine.dos,
+                      machine.breakKey, machine.video, machine.clock, machine.mouse,
+                      machine.handlers);
+  FileAccess& files = modules.files;
+  Emission& emission = modules.emission;
   machine.dos.files["LIB.DBF"] = library;
   FileNames names;
   StrAssign("LIB.DBF", names.libraryName);
@@ -322,13 +315,9 @@ TEST(RowWorkers, RowsTakenAreTheRowsOfTheirRecordsWhenTheLoopWaitsForNoWorker) {
     settings.columnList[++settings.columnCount] = column;
   }
   FakeMachine machine;
-  DosCalls calls(machine.dos, machine.breakKey);
-  FileAccess files(calls);
-  PathFile pathFile(files);
-  TextScreen screen(machine.video);
-  Delays delays(machine.clock, machine.mouse);
-  ErrorReports reports(screen, delays, pathFile, machine.handlers);
-  Emission emission(reports);
+  ModuleChain modules(machine.dos, machine.breakKey, machine.video, machine.clock, machine.mouse,
+                      machine.handlers);
+  Emission& emission = modules.emission;
   CellTexts cells(settings, emission);
   RowMaker maker(settings, cells);
 
