@@ -253,9 +253,11 @@ void CellTexts::WordCell(ColumnWord word, bool plain, const DefectText& txt, Row
 }
 
 void CellTexts::RunningNumberCell(std::uint16_t runningNumber, RowText& row) {
-  std::string_view cell = CardText(runningNumber, work_, ColumnOf(37).fixedWidth);
-  if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
-  row.Append(cell);
+  // Written in place: the number is at most five digits, blanks go in
+  // front of it only, so there is nothing to trim.
+  constexpr std::size_t kRoom = 8;
+  row.Added(CardText(runningNumber, std::span<char>(row.Room(kRoom), kRoom),
+                     ColumnOf(37).fixedWidth).size());
 }
 
 std::string_view CellTexts::EnergyText(const Column& column, std::uint16_t carrier,

@@ -52,22 +52,9 @@ constexpr std::array<Escape, 256> kEscapes = [] {
   return escapes;
 }();
 
-// Sixteen characters, or what is found for each of them (all bits set or none).
-using Sixteen = signed char __attribute__((vector_size(16)));
-
-// Which of the sixteen characters have a replacement: " $ % & < > ^ _ |,
-// all compared at once, in few steps on any machine's vectors: $ to & as
-// one signed range, ^ and _ as one compare with the lowest bit set.
-[[gnu::always_inline]] inline Sixteen Specials(Sixteen v) {
-  return (v == '"') | ((v > '#') & (v < '\'')) | (v == '<') | (v == '>') | ((v | 1) == '_') |
-         (v == '|');
-}
-
-[[gnu::always_inline]] inline bool AnyOf(Sixteen found) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &found, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
-}
+using escape_detail::AnyOf;
+using escape_detail::Sixteen;
+using escape_detail::Specials;
 
 // Whether any of the sixteen characters at p has a replacement.
 [[gnu::always_inline]] inline bool AnySpecial(const char* p) {
@@ -140,20 +127,6 @@ void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out
   }
   for (; i < n; ++i) escapeOne(in[i]);
   out.Added(static_cast<std::size_t>(end - start));
-}
-
-void AppendEscapedShort(std::uint16_t outputMode, std::string_view text, RowText& out) {
-  constexpr Sixteen kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  if ((outputMode == 0 || outputMode == 1) && text.size() < 16) {
-    Sixteen v;
-    std::memcpy(&v, text.data(), sizeof v);
-    if (!AnyOf((kPlaces < static_cast<signed char>(text.size())) & Specials(v))) {
-      std::memcpy(out.Room(sizeof v), &v, sizeof v);
-      out.Added(text.size());
-      return;
-    }
-  }
-  AppendEscaped(outputMode, text, out);
 }
 
 void EscapeTeX(std::uint16_t outputMode, std::span<char> text) {

@@ -473,9 +473,15 @@ void Emission::SelectMaterial(std::string_view name, std::uint16_t carrier) {
   // The name as the table knows it: its first 8 characters, without blanks
   // and upper-cased.
   const Text<8> stored(name);
-  Text<8> key;
-  Normalize(stored.view(), key);
-  const std::string_view keyText = key.view();
+  // Normalized as everywhere (blanks out, letters upper-cased), in one pass
+  // over the eight characters at most, as this is done for every record.
+  char key[Text<8>::capacity()];
+  std::size_t keyLength = 0;
+  for (const char ch : stored.view()) {
+    if (ch == ' ') continue;
+    key[keyLength++] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+  }
+  const std::string_view keyText(key, keyLength);
   MaterialMasses masses = kOtherMaterial;
   for (const MaterialMasses& m : kMaterials) {
     if (keyText == m.name) {
