@@ -289,6 +289,40 @@ TEST(RunProgram, ThePromptComesBelowEverythingTheRunWrote) {
   }
 }
 
+// An output of "-" in a terminal: the screen gives way to the table, whose
+// lines follow the screen's lines as text, and the prompt comes below them.
+TEST(RunProgram, OutputMinusOnTheScreensTerminalFollowsTheScreen) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  RunDirectory directory;
+  directory.ConfigurationNaming("SMALL.DBF", "-", "MINUS.CON");
+  TmuxPane pane(ShellQuote(DRAVOLIN_PROGRAM) + " MINUS.CON; printf 'prompt$ '", directory.path());
+  pane.WaitForExit();
+  std::vector<std::string> expected = {"Dravolin, Version 4.0, 06.05.1997, Zelwarnik",
+                                       "Config  file name : MINUS.CON",
+                                       "Library file name : SMALL.DBF"};
+  // The table as the terminal shows it: a line longer than 80 columns wraps.
+  const std::string table = ReadFile(kData + "/expected/OUT1.TXT");
+  std::size_t start = 0;
+  for (std::size_t end; (end = table.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    std::string line = table.substr(start, end - start);
+    do {
+      std::string row = line.substr(0, 80);
+      row.erase(row.find_last_not_of(' ') + 1);
+      expected.push_back(row);
+      line.erase(0, 80);
+    } while (!line.empty());
+  }
+  expected.push_back("prompt$");
+  // What the terminal scrolled off at the top is gone from the pane.
+  if (expected.size() > 25) expected.erase(expected.begin(), expected.end() - 25);
+  std::vector<std::string> rows = pane.Rows();
+  for (size_t row = 0; row < rows.size(); ++row) {
+    EXPECT_EQ(rows[row], row < expected.size() ? expected[row] : "") << "row " << row + 1;
+  }
+  EXPECT_EQ(pane.Cursor(), std::make_pair(9, static_cast<int>(expected.size())));
+  EXPECT_TRUE(pane.CursorVisible());
+}
+
 // The program started in a directory with one argument, standard input
 // from /dev/null, standard output to a file there (or to a descriptor the
 // test holds the other end of), standard error to another file, so that a

@@ -158,13 +158,16 @@ bool Run::CreateOutput() {
     return false;
   }
   if (NamesStandardOutput(name)) {
-    // The table goes down a pipe or into a redirection; the screen stays on
-    // the terminal, which is never standard output.
+    // The table goes down a pipe or into a redirection, and the screen stays
+    // on the terminal; when standard output is that terminal, the screen
+    // gives way and the table's lines follow below it.
     bool openFailed = false;
     files_.OpenStandardOutput(outputFile_, openFailed);
     if (openFailed) {
       Say(machine_.diagnostics,
           "cannot write to standard output: " + dosCalls_.DescribeError(outputFile_.error));
+    } else {
+      machine_.video.GiveWayToStandardOutput();
     }
     return !openFailed;
   }

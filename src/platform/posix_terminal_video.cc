@@ -2,6 +2,8 @@
 #include "platform/posix_terminal_video.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,6 +70,16 @@ TerminalVideo::TerminalVideo(int fd) : fd_(fd >= 0 && ::isatty(fd) ? fd : -1) {}
 TerminalVideo::~TerminalVideo() {
   Restore();
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
+}
+
+bool TerminalVideo::StandardOutputIsThisScreen() const {
+  if (fd_ < 0 || !::isatty(STDOUT_FILENO)) return false;
+  // /dev/tty is a device of its own that stands for the controlling
+  // terminal; a terminal answers for its session only when it is that one.
+  if (ownsFd_) return ::tcgetsid(STDOUT_FILENO) != -1;
+  struct stat screen {}, output {};
+  return ::fstat(fd_, &screen) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+         screen.st_rdev == output.st_rdev;
 }
 
 void TerminalVideo::DrawClearedScreen() {

@@ -34,6 +34,7 @@ class TerminalVideo final : public ScreenMirror {
   void DrawRestored() override;
   void DrawFreshLine(int row) override;
   void Flush() override;
+  bool StandardOutputIsThisScreen() const override;
   void DrawAttribute(std::uint8_t attribute);
 
   int fd_ = -1;

@@ -20,7 +20,7 @@ void ScreenMirror::Drawn() {
 
 void ScreenMirror::SetVideoMode(std::uint16_t mode) {
   screen_.SetVideoMode(mode);
-  if (!Drawing()) return;
+  if (!Shows()) return;
   const bool cleared = mode >= 256 || (mode & 0x80) == 0;
   if (cleared) DrawClearedScreen();
   DrawCursorVisibility();
@@ -31,7 +31,7 @@ std::uint16_t ScreenMirror::GetVideoMode() { return screen_.GetVideoMode(); }
 
 void ScreenMirror::SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
   screen_.SetCursorShape(startLine, endLine);
-  if (!Drawing()) return;
+  if (!Shows()) return;
   DrawCursorVisibility();
   Flush();
   restored_ = false;
@@ -39,7 +39,7 @@ void ScreenMirror::SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) 
 
 void ScreenMirror::SetCursorPosition(std::uint8_t page, std::uint8_t row, std::uint8_t column) {
   screen_.SetCursorPosition(page, row, column);
-  if (!Drawing()) return;
+  if (!Shows()) return;
   Drawn();
 }
 
@@ -51,7 +51,7 @@ void ScreenMirror::ScrollUp(std::uint8_t lines, std::uint8_t fillAttribute, std:
                             std::uint8_t leftColumn, std::uint8_t bottomRow,
                             std::uint8_t rightColumn) {
   screen_.ScrollUp(lines, fillAttribute, topRow, leftColumn, bottomRow, rightColumn);
-  if (!Drawing()) return;
+  if (!Shows()) return;
   // The window is drawn again from the buffer, which serves every window
   // alike and never lets the system's own scrolling reach lines that are
   // not the PC screen's.
@@ -67,7 +67,7 @@ void ScreenMirror::ScrollUp(std::uint8_t lines, std::uint8_t fillAttribute, std:
 void ScreenMirror::WriteCharAttr(std::uint8_t page, char ch, std::uint8_t attribute,
                                  std::uint16_t count) {
   screen_.WriteCharAttr(page, ch, attribute, count);
-  if (!Drawing()) return;
+  if (!Shows()) return;
   const int column = screen_.CursorColumn() - 1;
   const int row = screen_.CursorRow() - 1;
   if (column >= kColumns || row >= kRows) return;
@@ -81,7 +81,7 @@ bool ScreenMirror::VgaPresent() { return screen_.VgaPresent(); }
 void ScreenMirror::SetBlink(bool blink) {
   const bool before = screen_.Blink();
   screen_.SetBlink(blink);
-  if (!Drawing() || blink == before) return;
+  if (!Shows() || blink == before) return;
   // Cells with attribute bit 7 change their look at once.
   bool drawn = false;
   for (int i = 0; i < kColumns * kRows; ++i) {
@@ -94,11 +94,17 @@ void ScreenMirror::SetBlink(bool blink) {
 }
 
 void ScreenMirror::Restore() {
-  if (!Drawing() || restored_) return;
+  if (!Shows() || restored_) return;
   DrawRestored();
   DrawFreshLine(screen_.FreshRow());
   Flush();
   restored_ = true;
+}
+
+void ScreenMirror::GiveWayToStandardOutput() {
+  if (!Shows() || !StandardOutputIsThisScreen()) return;
+  Restore();
+  givenWay_ = true;
 }
 
 }  // namespace dravolin

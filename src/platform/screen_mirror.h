@@ -27,6 +27,7 @@ class ScreenMirror : public VideoBios {
                      std::uint16_t count) final;
   bool VgaPresent() final;
   void SetBlink(bool blink) final;
+  void GiveWayToStandardOutput() final;
 
   // Leaves the system's screen fit for the shell, as the user had it: its
   // own colours and cursor look back, the cursor at the start of a line
@@ -59,12 +60,18 @@ class ScreenMirror : public VideoBios {
   virtual void DrawFreshLine(int row) = 0;
   // Hands what was drawn to the screen, for a system that collects it.
   virtual void Flush() {}
+  // TRUE when standard output writes on the screen drawn here.
+  virtual bool StandardOutputIsThisScreen() const { return false; }
+
+  // Drawing, and not yet given way to standard output.
+  bool Shows() const { return Drawing() && !givenWay_; }
 
   // After a change was drawn: the cursor stands where the BIOS has it.
   void Drawn();
 
   ScreenBuffer screen_;
   bool restored_ = true;
+  bool givenWay_ = false;
 };
 
 }  // namespace dravolin

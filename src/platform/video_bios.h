@@ -32,6 +32,12 @@ class VideoBios {
   virtual bool VgaPresent() = 0;
   // Function 1003h: TRUE makes attribute bit 7 blink, FALSE gives bright backgrounds.
   virtual void SetBlink(bool blink) = 0;
+
+  // Not a BIOS call: the output table is about to go to standard output. A
+  // screen drawn on the very terminal that standard output is stops drawing
+  // there, put back as the user had it, so that the table's lines stand as
+  // text below the screen's lines instead of among them.
+  virtual void GiveWayToStandardOutput() {}
 };
 
 }  // namespace dravolin
