@@ -31,9 +31,10 @@ using Sixteen = signed char __attribute__((vector_size(16)));
 
 // Which of the sixteen characters have a replacement: " $ % & < > ^ _ |,
 // all compared at once, in few steps on any machine's vectors: $ to & as
-// one signed range, ^ and _ as one compare with the lowest bit set.
+// one signed range, ^ and _ as one compare with the lowest bit set, < and >
+// as one with the second bit set.
 [[gnu::always_inline]] inline Sixteen Specials(Sixteen v) {
-  return (v == '"') | ((v > '#') & (v < '\'')) | (v == '<') | (v == '>') | ((v | 1) == '_') |
+  return (v == '"') | ((v > '#') & (v < '\'')) | ((v | 2) == '>') | ((v | 1) == '_') |
          (v == '|');
 }
 
