@@ -57,6 +57,13 @@ WindowsConsoleVideo::~WindowsConsoleVideo() {
   if (ownsConsole_ && console_ != nullptr) CloseHandle(AsHandle(console_));
 }
 
+bool WindowsConsoleVideo::StandardOutputIsThisScreen() const {
+  // A process has one console: a standard output that is a console handle
+  // writes on the screen drawn here.
+  DWORD mode = 0;
+  return console_ != nullptr && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 void WindowsConsoleVideo::DrawClearedScreen() {
   // The whole window is cleared, as setting the mode clears the PC screen;
   // what lies outside the PC screen takes the console's own colours.

@@ -33,6 +33,7 @@ class WindowsConsoleVideo final : public ScreenMirror {
   void DrawCursorVisibility() override;
   void DrawRestored() override;
   void DrawFreshLine(int row) override;
+  bool StandardOutputIsThisScreen() const override;
 
   void* console_ = nullptr;  // the console's HANDLE; nullptr without one
   bool ownsConsole_ = false;
