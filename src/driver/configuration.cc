@@ -257,8 +257,13 @@ bool ReadLayout(FileAccess& files, const FileNames& names, Settings& settings,
   bool callFailed = false;
   files.OpenFile(f, names.layoutName.view(), callFailed);
   if (callFailed) {
+    // An empty name is a line 3 that holds only a comment or nothing, most
+    // often a line inserted above it: the line is what to look at.
     Say(diagnostics,
-        FileFailure("cannot open", "layout file", names.layoutName.view(), files.Calls(), f.error));
+        names.layoutName.view().empty()
+            ? "line 3 of '" + std::string(names.configName.view()) + "' names no layout file"
+            : FileFailure("cannot open", "layout file", names.layoutName.view(), files.Calls(),
+                          f.error));
     return false;
   }
   const bool accepted = ReadLayoutLines(files, f, names, settings, diagnostics);

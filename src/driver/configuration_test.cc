@@ -499,10 +499,12 @@ TEST_F(ConfigurationTest, MissingConfigurationFile) {
 TEST_F(ConfigurationTest, MissingOrEmptyLayoutName) {
   struct Case {
     const char* line3;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {"NONE.LAY  * missing", "dravolin: cannot open layout file 'NONE.LAY': "},
-      {"          * no name", "dravolin: cannot open layout file '': "},
+      {"NONE.LAY  * missing",
+       "dravolin: cannot open layout file 'NONE.LAY': " + ErrorCodeText(2) + "\n"},
+      {"          * no name", "dravolin: line 3 of 'C.CON' names no layout file\n"},
+      {"", "dravolin: line 3 of 'C.CON' names no layout file\n"},
   };
   for (const Case& c : cases) {
     Lines lines = BaseConfiguration();
@@ -511,7 +513,7 @@ TEST_F(ConfigurationTest, MissingOrEmptyLayoutName) {
     diagnostics.str("");
     Run(lines);
     EXPECT_TRUE(failed) << c.line3;
-    EXPECT_EQ(diagnostics.str(), std::string(c.message) + ErrorCodeText(2) + "\n");
+    EXPECT_EQ(diagnostics.str(), c.message);
     EXPECT_EQ(ConsoleLine(), "Library file name : LIB.DBF");
     EXPECT_FALSE(files.StripComments);
     EXPECT_EQ(dos.OpenHandleCount(), 0u);
