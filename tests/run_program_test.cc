@@ -608,7 +608,9 @@ TEST(RunProgram, WriteToAPipeWhoseReaderHasGoneFails) {
   struct Case {
     std::string what;
     std::string output;
-  } cases[] = {{"named pipe", "PIPE.TXT"}, {"standard output", "\\dev\\stdout"}};
+  } cases[] = {{"named pipe", "PIPE.TXT"},
+               {"standard output", "\\dev\\stdout"},
+               {"standard output named -", "-"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RunDirectory directory;
@@ -633,7 +635,9 @@ TEST(RunProgram, WriteToAPipeWhoseReaderHasGoneFails) {
     close(reader);
     EXPECT_EQ(program.Wait(), 1);
     EXPECT_EQ(program.StandardError(),
-              "dravolin: cannot write output file '" + c.output + "': broken pipe\n");
+              c.output == "-" ? "dravolin: cannot write to standard output: broken pipe\n"
+                              : "dravolin: cannot write output file '" + c.output +
+                                    "': broken pipe\n");
   }
 }
 

@@ -261,8 +261,11 @@ void Run::CloseFiles() {
   files_.CloseFile(outputFile_, failed);
   if (error == 0) error = outputFile_.error;
   if (error != 0) {
+    const std::string_view name = names_.outputName.view();
     Say(machine_.diagnostics,
-        FileFailure("cannot write", "output file", names_.outputName.view(), dosCalls_, error));
+        NamesStandardOutput(name)
+            ? "cannot write to standard output: " + dosCalls_.DescribeError(error)
+            : FileFailure("cannot write", "output file", name, dosCalls_, error));
     status_ = kFailedRun;
   }
   // The library was only read; how its close went changes nothing in the table.
