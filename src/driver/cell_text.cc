@@ -126,6 +126,14 @@ std::size_t LastSeparator(std::string_view text) {
   return cell.substr(0, kept);
 }
 
+// The cell of a record number right-aligned in width, written in place:
+// the number is at most five digits, blanks go in front of it only, so
+// there is nothing to trim, and no digit is a TeX special.
+void WriteCardinal(std::uint16_t n, std::uint16_t width, RowText& row) {
+  constexpr std::size_t kRoom = 8;
+  row.Added(CardText(n, std::span<char>(row.Room(kRoom), kRoom), width).size());
+}
+
 }  // namespace
 
 CellTexts::CellTexts(const Settings& settings, Emission& emission)
@@ -177,8 +185,8 @@ void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
       }
       break;
     case CellMaking::kRecordIndex:
-      cell = CardText(recordIndex, work_, c.fixedWidth);
-      break;
+      WriteCardinal(recordIndex, c.fixedWidth, row);
+      return;
     case CellMaking::kEmpty:
     case CellMaking::kRunningNumber:
       break;
@@ -253,11 +261,7 @@ void CellTexts::WordCell(ColumnWord word, bool plain, const DefectText& txt, Row
 }
 
 void CellTexts::RunningNumberCell(std::uint16_t runningNumber, RowText& row) {
-  // Written in place: the number is at most five digits, blanks go in
-  // front of it only, so there is nothing to trim.
-  constexpr std::size_t kRoom = 8;
-  row.Added(CardText(runningNumber, std::span<char>(row.Room(kRoom), kRoom),
-                     ColumnOf(37).fixedWidth).size());
+  WriteCardinal(runningNumber, ColumnOf(37).fixedWidth, row);
 }
 
 std::string_view CellTexts::EnergyText(const Column& column, std::uint16_t carrier,
