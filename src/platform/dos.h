@@ -63,6 +63,12 @@ class Dos {
   // (a terminal, a pipe, /dev/null): nothing can be put in its place, so it
   // is written where it stands. Asks nothing that can fail and keeps no error.
   virtual bool IsDevice(const char* name) = 0;
+  // While `name` is a new file being written to take another's place: a
+  // signal that ends the program (Ctrl-C, a kill, a closed terminal) removes
+  // it first, so that no half-written file is left beside the target.
+  // nullptr once it has taken that place or has been removed. Not a DOS
+  // service: nothing can fail, and a system without such signals does nothing.
+  virtual void RemoveOnEnd(const char* name) { static_cast<void>(name); }
 
   // TRUE when a file created under the name created would replace the
   // existing file that opening the name opened reads: one file reached by

@@ -2,10 +2,13 @@
 #include "platform/posix_dos.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +101,37 @@ class DescriptorFile final : public SystemFile {
   int fd_;
   int savedFlags_ = -1;  // the flags before StopWaiting, to put back at the close
 };
+
+// The new file that an end signal removes (RemoveOnEnd): its path, and
+// whether it stands. The handler reads them only when armed is set, which
+// is set after the path is complete and cleared before it changes.
+char newFilePath[PATH_MAX];
+volatile std::sig_atomic_t newFileArmed = 0;
+
+extern "C" void RemoveNewFileAndEnd(int signalNumber) {
+  if (newFileArmed != 0) unlink(newFilePath);
+  // Ends the program as the signal would have: the signal, held while its
+  // handler runs, comes again with its own action once this returns.
+  struct sigaction own {};
+  own.sa_handler = SIG_DFL;
+  sigemptyset(&own.sa_mask);
+  sigaction(signalNumber, &own, nullptr);
+  raise(signalNumber);
+}
+
+void WatchEndSignals() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction now {};
+    if (sigaction(signalNumber, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
+    struct sigaction remove {};
+    remove.sa_handler = RemoveNewFileAndEnd;
+    sigemptyset(&remove.sa_mask);
+    sigaction(signalNumber, &remove, nullptr);
+  }
+}
 
 }  // namespace
 
@@ -242,6 +276,16 @@ DosResult PosixDos::Delete(const char* name, std::int16_t& criticalError) {
   std::string path = TranslateDosName(name);
   if (unlink(path.c_str()) != 0) return FailOn(path, errno, true, criticalError);
   return DosResult{false, 0};
+}
+
+void PosixDos::RemoveOnEnd(const char* name) {
+  newFileArmed = 0;
+  if (name == nullptr) return;
+  const std::string path = TranslateDosName(name);
+  if (path.size() >= sizeof newFilePath) return;
+  std::memcpy(newFilePath, path.c_str(), path.size() + 1);
+  WatchEndSignals();
+  newFileArmed = 1;
 }
 
 bool PosixDos::IsDevice(const char* name) {

@@ -35,6 +35,9 @@ class PosixDos final : public BufferedDos {
   // Anything but a regular file or a directory, and every link in /dev and
   // /proc (/dev/stdout).
   bool IsDevice(const char* name) override;
+  // SIGINT, SIGTERM and SIGHUP remove the file and then end the program as
+  // they would have; a signal the program ignores or handles itself is left so.
+  void RemoveOnEnd(const char* name) override;
   // Device and inode of the two files, symbolic links followed.
   bool SameFile(const char* created, const char* opened) override;
 

@@ -68,6 +68,32 @@ class Replacing {
   FileReplacement& result_;
 };
 
+// Puts the bytes in the new file, on the disk, and in the target's place;
+// the new file is gone again after a failure.
+void WriteAndRename(Dos& dos, Replacing& r, FileReplacement& result, std::uint16_t handle,
+                    const std::string& target, std::string_view bytes) {
+  result.code = 0;
+  result.systemText.clear();
+  std::int16_t critical = -1;
+  if (!r.WriteAll(handle, bytes) || !r.Done(dos.Commit(handle, critical), critical)) {
+    r.CloseQuietly(handle);
+    r.Discard();
+    r.Fail(FileReplacement::Step::kWrite);
+    return;
+  }
+  critical = -1;
+  if (!r.Done(dos.Close(handle, critical), critical)) {
+    r.Discard();
+    r.Fail(FileReplacement::Step::kWrite);
+    return;
+  }
+  critical = -1;
+  if (!r.Done(dos.Rename(result.newName.c_str(), target.c_str(), critical), critical)) {
+    r.Discard();
+    r.Fail(FileReplacement::Step::kRename);
+  }
+}
+
 }  // namespace
 
 FileReplacement ReplaceFile(Dos& dos, std::string_view name, std::string_view bytes) {
@@ -111,26 +137,9 @@ FileReplacement ReplaceFile(Dos& dos, std::string_view name, std::string_view by
     r.Fail(FileReplacement::Step::kCreate);
     return result;
   }
-  result.code = 0;
-  result.systemText.clear();
-  std::int16_t critical = -1;
-  if (!r.WriteAll(handle, bytes) || !r.Done(dos.Commit(handle, critical), critical)) {
-    r.CloseQuietly(handle);
-    r.Discard();
-    r.Fail(FileReplacement::Step::kWrite);
-    return result;
-  }
-  critical = -1;
-  if (!r.Done(dos.Close(handle, critical), critical)) {
-    r.Discard();
-    r.Fail(FileReplacement::Step::kWrite);
-    return result;
-  }
-  critical = -1;
-  if (!r.Done(dos.Rename(result.newName.c_str(), target.c_str(), critical), critical)) {
-    r.Discard();
-    r.Fail(FileReplacement::Step::kRename);
-  }
+  dos.RemoveOnEnd(result.newName.c_str());
+  WriteAndRename(dos, r, result, handle, target, bytes);
+  dos.RemoveOnEnd(nullptr);
   return result;
 }
 

@@ -2,7 +2,8 @@
 // stays as it was until the new file is complete: the bytes go to a new file
 // beside the target, are put on the disk and only then renamed over it. A
 // device (a terminal, a pipe) has no place to keep and is written where it
-// stands.
+// stands. A signal that ends the program meanwhile removes the new file
+// first (Dos::RemoveOnEnd).
 #pragma once
 
 #include <cstdint>

@@ -51,6 +51,7 @@ class ForwardingDos : public Dos {
     return dos_.Delete(name, critical);
   }
   bool IsDevice(const char* name) override { return dos_.IsDevice(name); }
+  void RemoveOnEnd(const char* name) override { dos_.RemoveOnEnd(name); }
   bool SameFile(const char* created, const char* opened) override {
     return dos_.SameFile(created, opened);
   }
