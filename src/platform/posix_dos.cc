@@ -261,9 +261,15 @@ DosResult PosixDos::Rename(const char* from, const char* to, std::int16_t& criti
       std::free(resolved);
     }
   }
-  // The new file takes the place of the old one with its permissions.
+  // The new file takes the place of the old one with its permissions. A
+  // file that may not be written (read-only, as DOS and Windows keep it, or
+  // not the user's to write) is not replaced either: the rename alone asks
+  // only the directory.
   struct stat old {};
   if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) {
+      return FailOn(target, EACCES, true, criticalError);
+    }
     chmod(source.c_str(), old.st_mode & 07777);
   }
   if (rename(source.c_str(), target.c_str()) != 0) {

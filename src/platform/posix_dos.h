@@ -29,7 +29,9 @@ class PosixDos final : public BufferedDos {
   DosResult DuplicateHandle(std::uint16_t handle, std::int16_t& criticalError) override;
   DosResult CreateNew(const char* name, std::int16_t& criticalError) override;
   // A `to` that is a symbolic link has the file it points to replaced; the
-  // file renamed takes the permissions of the file it replaces.
+  // file renamed takes the permissions of the file it replaces. A `to` that
+  // may not be written (no write permission at all, or none for the user)
+  // is access denied (5) and stays as it is.
   DosResult Rename(const char* from, const char* to, std::int16_t& criticalError) override;
   DosResult Delete(const char* name, std::int16_t& criticalError) override;
   // Anything but a regular file or a directory, and every link in /dev and

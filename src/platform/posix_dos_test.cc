@@ -84,6 +84,23 @@ TEST_F(PosixDosTest, FullDeviceShowsAsShortWriteAtTheLatestOnClose) {
   }
 }
 
+// A library the user made read-only keeps its bytes: the rename would only
+// ask the directory, as the old way of writing in place did not.
+TEST_F(PosixDosTest, AReadOnlyFileIsNotReplaced) {
+  dir.Write("LIBRARY.DBF", "old");
+  dir.Write("NEW.tmp", "new");
+  std::filesystem::permissions(dir.Path("LIBRARY.DBF"), std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read);
+  std::int16_t critical = -1;
+  DosResult refused =
+      dos.Rename(dir.Path("NEW.tmp").c_str(), dir.Path("LIBRARY.DBF").c_str(), critical);
+  EXPECT_TRUE(refused.carry);
+  EXPECT_EQ(refused.ax, 5) << "access denied";
+  EXPECT_EQ(critical, -1);
+  EXPECT_EQ(dir.Read("LIBRARY.DBF"), "old");
+  EXPECT_EQ(dir.Read("NEW.tmp"), "new");
+}
+
 // The calls a tool replaces a file with: a new file that must not exist yet,
 // its bytes put on the disk, the rename over the old file, the removal.
 TEST_F(PosixDosTest, ReplacingAFileThroughANewOne) {
