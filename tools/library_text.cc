@@ -135,6 +135,9 @@ bool StoredNumber(std::string_view value, const FieldType& field) {
   return true;
 }
 
+// The date that some writers store for none.
+constexpr std::string_view kZeroDate = "00000000";
+
 // How a field's values are written: as numbers, dates or text. Both ways
 // ask this, so a field is read as it is written.
 enum class Kind { kNumber, kDate, kText };
@@ -168,6 +171,9 @@ std::optional<std::string> FieldBytes(const std::string& value, const FieldType&
       return text;
     }
     case Kind::kDate:
+      // Other writers store a date left empty as zeros; the program reads
+      // it as it reads blanks.
+      if (value == kZeroDate) return value;
       if (!ValidDate(value)) {
         why = "'" + value + "' is not a date YYYYMMDD";
         return std::nullopt;

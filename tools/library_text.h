@@ -53,7 +53,7 @@
 //      blanks, signs, points, E and "*" is stored as it stands (a number
 //      that overflowed its field is all "*", and other writers align
 //      numbers in their own way);
-//   D  a date YYYYMMDD;
+//   D  a date YYYYMMDD, or 00000000 (another writer's date left empty);
 //
 // any other type as text, and an empty value of any type stores a blank
 // field. A value that does not fit its field is an error, named by source

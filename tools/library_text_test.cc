@@ -118,6 +118,12 @@ TEST(LibraryText, WhatOtherWritersLeaveComesBackByteForByte) {
        }),
        "\n\"#\",1,1,"},
       {"a record of blanks", Library(example, {std::string(kRecord, ' ')}), "\n,,, ,,"},
+      // Field 10 at offset 88 and field 32 at 504.
+      {"dates left empty as zeros", changed([](std::string& l) {
+         l.replace(kHeader + 88, 8, "00000000");
+         l.replace(kHeader + kRecord + 504, 8, "00000000");
+       }),
+       ",00000000,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
