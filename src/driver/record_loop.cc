@@ -67,13 +67,15 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
     // The records after this one are made ahead while this one is, as far
     // as the library's next bytes are in memory already.
     const RowWorkers::Made made = workers_.Take(
-        recordIndex, raw_, [this] { return files_.Calls().ReadAhead(libraryFile_.handle); },
-        recordCount_);
+        recordIndex, runningNumber, raw_,
+        [this] { return files_.Calls().ReadAhead(libraryFile_.handle); }, recordCount_);
     if (made.made) {
       selected = made.selected;
       if (!selected) return true;
       if (made.places->count == 0) {
         table_.WriteOutputLine(made.row);
+      } else if (made.assumedNumber == runningNumber) {
+        table_.WriteOutputLine(made.whole);
       } else {
         maker_.PutRunningNumbers(made.row, *made.places, runningNumber, row_);
         table_.WriteOutputLine(row_.view());

@@ -109,7 +109,8 @@ bool RowWorkers::Start() {
   return false;
 }
 
-void RowWorkers::Offer(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex) {
+void RowWorkers::Offer(std::string_view ahead, std::uint32_t firstIndex, std::uint16_t firstNumber,
+                       std::uint32_t lastIndex) {
   // A record or two is made sooner by the loop than handed over.
   const std::size_t count = std::min({ahead.size() / kLibraryRecordLength,
                                       std::size_t{lastIndex - firstIndex + 1}, kRingSlots - 1});
@@ -124,6 +125,7 @@ void RowWorkers::Offer(std::string_view ahead, std::uint32_t firstIndex, std::ui
     std::memcpy(slot.source.bytes.data(), ahead.data() + k * kLibraryRecordLength,
                 kLibraryRecordLength);
     slot.recordIndex = firstIndex + static_cast<std::uint32_t>(k);
+    slot.assumedNumber = static_cast<std::uint16_t>(firstNumber + k);
     slot.state.store(kPending, std::memory_order_relaxed);
   }
   published_.store(published + count, std::memory_order_seq_cst);
@@ -189,6 +191,8 @@ RowWorkers::Made RowWorkers::TakeMade(std::uint32_t recordIndex, const LibraryRe
   if (made.selected) {
     made.row = slot.row.view();
     made.places = &slot.places;
+    made.assumedNumber = slot.assumedNumber;
+    made.whole = slot.whole.view();
   }
   return made;
 }
@@ -265,6 +269,12 @@ void RowWorkers::MakeSlot(Worker& worker, Slot& slot) {
       worker.emission.ForgetHeldBackReport();
       worker.maker.MakeRowWithoutRunningNumbers(raw, static_cast<std::uint16_t>(slot.recordIndex),
                                                 slot.row, slot.places);
+      // The loop only compares the number and writes the row, which it
+      // would otherwise copy to put the numbers in.
+      if (slot.places.count > 0) {
+        worker.maker.PutRunningNumbers(slot.row.view(), slot.places, slot.assumedNumber,
+                                       slot.whole);
+      }
       state = worker.emission.HeldBackReport() ? kGivenUp : kRow;
     }
   } catch (...) {

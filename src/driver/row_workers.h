@@ -86,20 +86,26 @@ class RowWorkers {
     // places; valid until the next call.
     std::string_view row;
     const RowMaker::RunningNumberPlaces* places = nullptr;
+    // When it has running numbers: the whole row as it is when every
+    // record offered with it before it was selected, with this running
+    // number in its places. It is the row when the number is the loop's.
+    std::uint16_t assumedNumber = 0;
+    std::string_view whole;
   };
 
   // The one call of the loop for each record it read (recordIndex, as
-  // raw): gives what was made of it ahead, and, when nothing after it is
-  // offered yet, offers the whole records that ahead() gives (the bytes the
-  // next reads give), numbered from recordIndex + 1 up to lastIndex at
-  // most. They are copied: nothing of them is kept after the call.
+  // raw, runningNumber its number if it is selected): gives what was made
+  // of it ahead, and, when nothing after it is offered yet, offers the
+  // whole records that ahead() gives (the bytes the next reads give),
+  // numbered from recordIndex + 1 up to lastIndex at most. They are
+  // copied: nothing of them is kept after the call.
   template <typename Ahead>
-  Made Take(std::uint32_t recordIndex, const LibraryRecord& raw, Ahead&& ahead,
-            std::uint32_t lastIndex) {
+  Made Take(std::uint32_t recordIndex, std::uint16_t runningNumber, const LibraryRecord& raw,
+            Ahead&& ahead, std::uint32_t lastIndex) {
     Made made = TakeMade(recordIndex, raw);
     if (threads_ > 0 && taken_ == published_.load(std::memory_order_relaxed) &&
         lastIndex > recordIndex) {
-      Offer(ahead(), recordIndex + 1, lastIndex);
+      Offer(ahead(), recordIndex + 1, static_cast<std::uint16_t>(runningNumber + 1), lastIndex);
     }
     return made;
   }
@@ -115,9 +121,14 @@ class RowWorkers {
   struct alignas(64) Slot {
     std::atomic<std::uint8_t> state{kPending};
     alignas(64) std::uint32_t recordIndex = 0;
+    // The running number the record has when every record before it in
+    // its offer is selected, as most are.
+    std::uint16_t assumedNumber = 0;
     LibraryRecord source;
     RowText row;
     RowMaker::RunningNumberPlaces places;
+    // The row with assumedNumber in its places, when it has places.
+    RowText whole;
     // The loop's: taken without waiting for the worker that makes it, which
     // may still be at it.
     bool abandoned = false;
@@ -125,7 +136,10 @@ class RowWorkers {
   struct Worker;
 
   Made TakeMade(std::uint32_t recordIndex, const LibraryRecord& raw);
-  void Offer(std::string_view ahead, std::uint32_t firstIndex, std::uint32_t lastIndex);
+  // firstNumber: the running number of the first record offered, when every
+  // record before it is selected.
+  void Offer(std::string_view ahead, std::uint32_t firstIndex, std::uint16_t firstNumber,
+             std::uint32_t lastIndex);
   // Starts the ring and the workers; FALSE, and no workers from then on,
   // when not one can be started (no memory, no thread to be had).
   bool Start();

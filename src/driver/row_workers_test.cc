@@ -330,6 +330,7 @@ TEST(RowWorkers, RowsTakenAreTheRowsOfTheirRecordsWhenTheLoopWaitsForNoWorker) {
   RowWorkers ring(settings, emission, 4, std::chrono::microseconds{0});
   std::uint32_t fromWorkers = 0;
   RowText expected;
+  RowText whole;
   RowMaker::RunningNumberPlaces places;
   for (std::uint32_t i = 1; i <= kRecords; ++i) {
     SCOPED_TRACE(testing::Message() << "record " << i);
@@ -339,8 +340,9 @@ TEST(RowWorkers, RowsTakenAreTheRowsOfTheirRecordsWhenTheLoopWaitsForNoWorker) {
     const std::uint32_t blockEnd = ((i - 1) / kBlock + 1) * kBlock;
     const std::string_view ahead = std::string_view(records).substr(
         i * kLibraryRecordLength, (std::min(blockEnd, kRecords) - i) * kLibraryRecordLength);
+    // Every record is selected, so each has its index for running number.
     const RowWorkers::Made made = ring.Take(
-        i, raw, [&] { return ahead; }, kRecords);
+        i, static_cast<std::uint16_t>(i), raw, [&] { return ahead; }, kRecords);
     if (!made.made) continue;
     ++fromWorkers;
     ASSERT_TRUE(made.selected);
@@ -350,6 +352,9 @@ TEST(RowWorkers, RowsTakenAreTheRowsOfTheirRecordsWhenTheLoopWaitsForNoWorker) {
     ASSERT_EQ(made.places->count, places.count);
     EXPECT_TRUE(
         std::equal(places.at.begin(), places.at.begin() + places.count, made.places->at.begin()));
+    ASSERT_EQ(made.assumedNumber, i);
+    maker.MakeRow(raw, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i), whole);
+    ASSERT_EQ(made.whole, whole.view());
   }
   EXPECT_GT(fromWorkers, 0U);
 }
