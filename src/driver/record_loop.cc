@@ -73,12 +73,12 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
       selected = made.selected;
       if (!selected) return true;
       if (made.places->count == 0) {
-        table_.WriteOutputLine(made.row);
+        table_.WriteOutputRow(*made.row);
       } else if (made.assumedNumber == runningNumber) {
-        table_.WriteOutputLine(made.whole);
+        table_.WriteOutputRow(*made.whole);
       } else {
-        maker_.PutRunningNumbers(made.row, *made.places, runningNumber, row_);
-        table_.WriteOutputLine(row_.view());
+        maker_.PutRunningNumbers(made.row->view(), *made.places, runningNumber, row_);
+        table_.WriteOutputRow(row_);
       }
       return true;
     }
@@ -86,7 +86,7 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
   selected = inUse && maker_.Select(raw_);
   if (selected) {
     maker_.MakeRow(raw_, recordIndex, runningNumber, row_);
-    table_.WriteOutputLine(row_.view());
+    table_.WriteOutputRow(row_);
   }
   return true;
 }

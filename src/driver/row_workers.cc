@@ -189,10 +189,10 @@ RowWorkers::Made RowWorkers::TakeMade(std::uint32_t recordIndex, const LibraryRe
   made.made = true;
   made.selected = state == kRow;
   if (made.selected) {
-    made.row = slot.row.view();
+    made.row = &slot.row;
     made.places = &slot.places;
     made.assumedNumber = slot.assumedNumber;
-    made.whole = slot.whole.view();
+    made.whole = &slot.whole;
   }
   return made;
 }

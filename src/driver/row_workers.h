@@ -83,14 +83,14 @@ class RowWorkers {
     bool made = false;
     bool selected = false;
     // When selected: the row without its running numbers, and their
-    // places; valid until the next call.
-    std::string_view row;
+    // places; the loop's until the next call, to write from.
+    RowText* row = nullptr;
     const RowMaker::RunningNumberPlaces* places = nullptr;
     // When it has running numbers: the whole row as it is when every
     // record offered with it before it was selected, with this running
     // number in its places. It is the row when the number is the loop's.
     std::uint16_t assumedNumber = 0;
-    std::string_view whole;
+    RowText* whole = nullptr;
   };
 
   // The one call of the loop for each record it read (recordIndex, as

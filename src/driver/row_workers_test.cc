@@ -348,13 +348,13 @@ TEST(RowWorkers, RowsTakenAreTheRowsOfTheirRecordsWhenTheLoopWaitsForNoWorker) {
     ASSERT_TRUE(made.selected);
     maker.Select(raw);
     maker.MakeRowWithoutRunningNumbers(raw, static_cast<std::uint16_t>(i), expected, places);
-    ASSERT_EQ(made.row, expected.view());
+    ASSERT_EQ(made.row->view(), expected.view());
     ASSERT_EQ(made.places->count, places.count);
     EXPECT_TRUE(
         std::equal(places.at.begin(), places.at.begin() + places.count, made.places->at.begin()));
     ASSERT_EQ(made.assumedNumber, i);
     maker.MakeRow(raw, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i), whole);
-    ASSERT_EQ(made.whole, whole.view());
+    ASSERT_EQ(made.whole->view(), whole.view());
   }
   EXPECT_GT(fromWorkers, 0U);
 }

@@ -25,7 +25,19 @@ void TableOutput::WriteOutputLine(std::string_view text) {
   // the library.
   utf8_.clear();
   AppendUtf8(*utf8From_, text, utf8_);
-  files_.WriteLine(outputFile_, utf8_);
+  utf8_.append("\r\n");
+  files_.WriteEndedLine(outputFile_, utf8_);
+}
+
+void TableOutput::WriteOutputRow(RowText& row) {
+  if (utf8From_) {
+    WriteOutputLine(row.view());
+    return;
+  }
+  char* end = row.Room(2);
+  end[0] = '\r';
+  end[1] = '\n';
+  files_.WriteEndedLine(outputFile_, std::string_view(row.view().data(), row.size() + 2));
 }
 
 void TableOutput::WriteConfiguredLines(

@@ -25,6 +25,9 @@ class TableOutput {
 
   // The text followed by CR LF; errors stay in the file record.
   void WriteOutputLine(std::string_view text);
+  // The same for a row: its CR LF is put in the room after its end, which
+  // the row keeps for the next, and not counted in it.
+  void WriteOutputRow(RowText& row);
   // lines[1..count] (entry 0 unused), written only when writeHeaderFooter.
   void WriteConfiguredLines(std::uint16_t count,
                             const std::array<LayoutLine, kMaxConfiguredLines + 1>& lines);

@@ -166,15 +166,19 @@ void FileAccess::SkipLines(FileRecord& f, std::uint16_t n) {
 }
 
 void FileAccess::WriteLine(FileRecord& f, std::string_view text) {
-  // The text is written whole: a DOS write moves at most 65535 bytes, so a
-  // longer line takes as many writes as it needs.
-  while (!text.empty()) {
-    const std::uint16_t n = Capacity(text);
-    WriteBytes(dos_, f, text.data(), n);
-    text.remove_prefix(n);
+  line_.assign(text);
+  line_.append({kCr, kLf});
+  WriteEndedLine(f, line_);
+}
+
+void FileAccess::WriteEndedLine(FileRecord& f, std::string_view line) {
+  // A DOS write moves at most 65535 bytes, so a longer line takes as many
+  // writes as it needs.
+  while (!line.empty()) {
+    const std::uint16_t n = Capacity(line);
+    WriteBytes(dos_, f, line.data(), n);
+    line.remove_prefix(n);
   }
-  static constexpr char kCrLf[] = {13, 10};
-  WriteBytes(dos_, f, kCrLf, 2);
 }
 
 }  // namespace dravolin

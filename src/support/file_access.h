@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "support/dos_calls.h"
@@ -53,11 +54,16 @@ class FileAccess {
   // The text, however long, then CR LF. The view is the text: its length is
   // not looked for again.
   void WriteLine(FileRecord& f, std::string_view text);
+  // A line that holds its CR LF at its end already, however long: one DOS
+  // write, or as many as a line longer than one write takes.
+  void WriteEndedLine(FileRecord& f, std::string_view line);
 
   DosCalls& Calls() { return dos_; }
 
  private:
   DosCalls& dos_;
+  // A line written by WriteLine, with its CR LF.
+  std::string line_;
 };
 
 }  // namespace dravolin

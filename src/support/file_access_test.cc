@@ -236,12 +236,16 @@ TEST_F(FileAccessTest, WriteLineWritesTheTextAndCrLf) {
   files.WriteLine(f, full);
   EXPECT_EQ(dos.files["OUT"], "\r\nab\r\nxyz\r\n");
   EXPECT_EQ(Outcome(f), "0");
-  // A line longer than one DOS write takes as many as it needs.
+  // A line is one DOS write with its CR LF; one longer than a DOS write
+  // takes as many as it needs.
+  dos.log.clear();
+  files.WriteLine(f, "cd");
+  EXPECT_EQ(dos.log, (std::vector<std::string>{"write 5 4"}));
   const std::string longLine(70000, 'r');
   dos.log.clear();
   files.WriteLine(f, longLine);
-  EXPECT_EQ(dos.files["OUT"], "\r\nab\r\nxyz\r\n" + longLine + "\r\n");
-  EXPECT_EQ(dos.log, (std::vector<std::string>{"write 5 65535", "write 5 4465", "write 5 2"}));
+  EXPECT_EQ(dos.files["OUT"], "\r\nab\r\nxyz\r\ncd\r\n" + longLine + "\r\n");
+  EXPECT_EQ(dos.log, (std::vector<std::string>{"write 5 65535", "write 5 4467"}));
   EXPECT_EQ(Outcome(f), "0");
 }
 
