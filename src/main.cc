@@ -19,6 +19,18 @@ int OutOfMemory() {
   return 1;
 }
 
+// Whether the run has memory enough to begin. Under a limit that leaves
+// the program's code room to load and none for the heap, the run library
+// cannot even make the exception that says memory ran out, and aborts; so
+// more than any step before the run's first files takes is asked for and
+// given back first.
+bool RoomToBegin() {
+  constexpr std::size_t kRoomToBegin = 256 * 1024;
+  void* room = std::malloc(kRoomToBegin);
+  std::free(room);
+  return room != nullptr;
+}
+
 int Main(int argc, char** argv) {
   std::unique_ptr<dravolin::CommandTail> commandTail = dravolin::MakeSystemCommandTail(argc, argv);
   // Answered before the screen is touched, so the text can go through a pipe.
@@ -54,6 +66,7 @@ int Main(int argc, char** argv) {
 int main(int argc, char** argv) {
   // Before anything else, so that no moment of a run is without its break.
   dravolin::WatchBreakKey();
+  if (!RoomToBegin()) return OutOfMemory();
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {
