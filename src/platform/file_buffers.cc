@@ -9,19 +9,19 @@ namespace dravolin {
 Transfer FileBuffers::Flush(SystemFile& file) {
   Transfer outcome = Transfer::kComplete;
   std::size_t done = 0;
-  while (done < pending_.size()) {
+  while (done < pendingSize_) {
     if (file.Interrupted()) {
       outcome = Transfer::kInterrupted;
       break;
     }
-    long long written = file.WriteSome(pending_.data() + done, pending_.size() - done);
+    long long written = file.WriteSome(pending_.get() + done, pendingSize_ - done);
     if (written <= 0) {
       outcome = written == 0 ? Transfer::kMediumFull : Transfer::kWriteFailed;
       break;
     }
     done += static_cast<std::size_t>(written);
   }
-  pending_.clear();
+  pendingSize_ = 0;
   return outcome;
 }
 
@@ -67,14 +67,17 @@ Transfer FileBuffers::Write(SystemFile& file, const char* buffer, std::size_t n,
                             std::size_t& moved) {
   moved = 0;
   GiveBackReadAhead(file);
-  if (pending_.size() + n > kBufferSize) {
+  if (pendingSize_ + n > kBufferSize) {
     Transfer flushed = Flush(file);
     if (flushed != Transfer::kComplete) return flushed;
   }
   // A write smaller than the buffer joins it (a DOS call moves at most
   // 65535 bytes, so every one does); a larger one goes straight to the file.
   if (n < kBufferSize) {
-    pending_.insert(pending_.end(), buffer, buffer + n);
+    if (n == 0) return Transfer::kComplete;
+    if (!pending_) pending_.reset(new char[kBufferSize]);
+    std::memcpy(pending_.get() + pendingSize_, buffer, n);
+    pendingSize_ += n;
     moved = n;
     return Transfer::kComplete;
   }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,6 @@ enum class Transfer {
   kReadFailed,   // a read failed; the file keeps the cause
   kInterrupted,  // the break key cut the call short
 };
-
 
 // One open file of the system, as the buffers and the DOS layer above them
 // reach it. A failed call keeps the system's code for its cause in error
@@ -65,7 +65,7 @@ class FileBuffers {
   // system calls: the block size the system's own copying tools use.
   static constexpr std::size_t kBufferSize = 131072;
 
-  bool Pending() const { return !pending_.empty(); }
+  bool Pending() const { return pendingSize_ > 0; }
 
   // The bytes read ahead that the next reads give, while nothing waits to
   // be written (a read writes that out first and may then read on).
@@ -99,8 +99,10 @@ class FileBuffers {
   std::vector<char> readBuffer_;
   std::size_t readPosition_ = 0;
   std::size_t readEnd_ = 0;
-  // Bytes written by calls that reported them, not yet given to the system.
-  std::vector<char> pending_;
+  // Bytes written by calls that reported them, not yet given to the system:
+  // the first pendingSize_ of the buffer, made at the first write.
+  std::unique_ptr<char[]> pending_;
+  std::size_t pendingSize_ = 0;
 };
 
 }  // namespace dravolin
