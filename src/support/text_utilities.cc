@@ -256,15 +256,6 @@ void NumberText(std::int16_t v, std::span<char> s) {
   DeleteBlanks(s);
 }
 
-std::uint16_t DigitValue(char ch) {
-  unsigned code = static_cast<unsigned char>(ch);
-  if (code >= 'a' && code <= 'z') code = code - 'a' + 'A';
-  if (code < '0') return 255;
-  if (code <= '9') return static_cast<std::uint16_t>(code - '0');
-  if (code < 'A') return 254;
-  return static_cast<std::uint16_t>(code - 55);
-}
-
 void MarkControls(bool markTrailingBlank, std::span<char> s) {
   const std::size_t capacity = s.size();
   std::size_t i = 0;

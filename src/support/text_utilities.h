@@ -39,7 +39,17 @@ bool IsWordSeparator(char ch);
 void SplitWord(bool keepSeparator, std::string_view source, std::span<char> rest,
                std::span<char> word);
 void NumberText(std::int16_t v, std::span<char> s);
-std::uint16_t DigitValue(char ch);
+// The value of a digit or letter (A or a is 10); 255 for a character below
+// '0', 254 for one between '9' and 'A'. Asked for each coded field of every
+// record, so it is open to the compiler.
+inline std::uint16_t DigitValue(char ch) {
+  unsigned code = static_cast<unsigned char>(ch);
+  if (code >= 'a' && code <= 'z') code = code - 'a' + 'A';
+  if (code < '0') return 255;
+  if (code <= '9') return static_cast<std::uint16_t>(code - '0');
+  if (code < 'A') return 254;
+  return static_cast<std::uint16_t>(code - 55);
+}
 void MarkControls(bool markTrailingBlank, std::span<char> s);
 template <typename Action>
 void ForEachChar(std::string_view s, Action action) {

@@ -36,8 +36,6 @@ void ClearBit(std::uint16_t& w, std::uint16_t n) {
   if (n < 16) w = static_cast<std::uint16_t>(w & ~(1u << n));
 }
 
-bool TestBit(std::uint16_t w, std::uint16_t n) { return n < 16 && ((w >> n) & 1u) != 0; }
-
 std::uint16_t AndWords(std::uint16_t a, std::uint16_t b) { return a & b; }
 
 void FillWords(std::span<std::uint16_t> words, std::uint16_t value) {

@@ -17,7 +17,7 @@ char ByteToChar(std::uint16_t w);
 void SetBit(std::uint16_t& w, std::uint16_t n);
 void ClearBit(std::uint16_t& w, std::uint16_t n);
 // Bit n of w; FALSE for n of 16 or more.
-bool TestBit(std::uint16_t w, std::uint16_t n);
+inline bool TestBit(std::uint16_t w, std::uint16_t n) { return n < 16 && ((w >> n) & 1u) != 0; }
 std::uint16_t AndWords(std::uint16_t a, std::uint16_t b);
 void FillWords(std::span<std::uint16_t> words, std::uint16_t value);
 void MoveBytes(const char* source, char* destination, std::uint16_t n);
