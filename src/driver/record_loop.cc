@@ -68,7 +68,11 @@ bool RecordLoop::ProcessRecord(std::uint16_t recordIndex, std::uint16_t runningN
     // as the library's next bytes are in memory already.
     const RowWorkers::Made made = workers_.Take(
         recordIndex, runningNumber, raw_,
-        [this] { return files_.Calls().ReadAhead(libraryFile_.handle); }, recordCount_);
+        [this] {
+          files_.Calls().ReadOnAhead(libraryFile_.handle);
+          return files_.Calls().ReadAhead(libraryFile_.handle);
+        },
+        recordCount_);
     if (made.made) {
       selected = made.selected;
       if (!selected) return true;

@@ -110,14 +110,14 @@ bool RowWorkers::Start() {
 }
 
 void RowWorkers::Offer(std::string_view ahead, std::uint32_t firstIndex, std::uint16_t firstNumber,
-                       std::uint32_t lastIndex) {
+                       std::uint32_t lastIndex, std::size_t room) {
   // A record or two is made sooner by the loop than handed over.
-  const std::size_t count = std::min({ahead.size() / kLibraryRecordLength,
-                                      std::size_t{lastIndex - firstIndex + 1}, kRingSlots - 1});
+  const std::size_t count = std::min(
+      {ahead.size() / kLibraryRecordLength, std::size_t{lastIndex - firstIndex + 1}, room});
   if (count < 2) return;
   if (!started_ && !Start()) return;
-  // Every slot is taken: the one taken last stays the loop's until the next
-  // call, the others are free.
+  // The slots after those offered are free, but for the one taken last,
+  // which stays the loop's until the next call.
   const std::size_t published = published_.load(std::memory_order_relaxed);
   for (std::size_t k = 0; k < count; ++k) {
     Slot& slot = slots_[(published + k) % kRingSlots];

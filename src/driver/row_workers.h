@@ -18,6 +18,7 @@
 // buffers at any time.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -41,7 +42,10 @@ namespace dravolin {
 class RowWorkers {
  public:
   // Records offered and not yet taken, at most: the records of one block
-  // that the DOS layer reads ahead (128 KiB) after the one being read.
+  // that the DOS layer reads ahead (128 KiB). More are offered whenever no
+  // more than half of them wait, and the DOS layer reads on ahead for them,
+  // so that the workers are never left without rows while the loop crosses
+  // from one block to the next.
   static constexpr std::size_t kRingSlots = 256;
 
   // Far longer than a worker takes for a row while it has its processor:
@@ -95,17 +99,28 @@ class RowWorkers {
 
   // The one call of the loop for each record it read (recordIndex, as
   // raw, runningNumber its number if it is selected): gives what was made
-  // of it ahead, and, when nothing after it is offered yet, offers the
-  // whole records that ahead() gives (the bytes the next reads give),
-  // numbered from recordIndex + 1 up to lastIndex at most. They are
-  // copied: nothing of them is kept after the call.
+  // of it ahead, and, when no more than half the ring is offered and not
+  // yet taken, offers more of the whole records that ahead() gives (the
+  // bytes the next reads give, from record recordIndex + 1 on), up to
+  // lastIndex at most. They are copied: nothing of them is kept after the
+  // call.
   template <typename Ahead>
   Made Take(std::uint32_t recordIndex, std::uint16_t runningNumber, const LibraryRecord& raw,
             Ahead&& ahead, std::uint32_t lastIndex) {
     Made made = TakeMade(recordIndex, raw);
-    if (threads_ > 0 && taken_ == published_.load(std::memory_order_relaxed) &&
-        lastIndex > recordIndex) {
-      Offer(ahead(), recordIndex + 1, static_cast<std::uint16_t>(runningNumber + 1), lastIndex);
+    if (threads_ > 0) {
+      const std::size_t waiting = published_.load(std::memory_order_relaxed) - taken_;
+      // The records offered and not taken follow this one without a gap.
+      const std::uint32_t first = recordIndex + 1 + static_cast<std::uint32_t>(waiting);
+      if (waiting <= kRingSlots / 2 && lastIndex >= first) {
+        std::string_view next = ahead();
+        const std::size_t skipped = std::size_t{first - recordIndex - 1} * kLibraryRecordLength;
+        next.remove_prefix(std::min(skipped, next.size()));
+        // Every record between this one and the first offered now is taken
+        // to be selected, as most are.
+        Offer(next, first, static_cast<std::uint16_t>(runningNumber + (first - recordIndex)),
+              lastIndex, kRingSlots - 1 - waiting);
+      }
     }
     return made;
   }
@@ -137,9 +152,9 @@ class RowWorkers {
 
   Made TakeMade(std::uint32_t recordIndex, const LibraryRecord& raw);
   // firstNumber: the running number of the first record offered, when every
-  // record before it is selected.
+  // record before it is selected; room: the slots free for them.
   void Offer(std::string_view ahead, std::uint32_t firstIndex, std::uint16_t firstNumber,
-             std::uint32_t lastIndex);
+             std::uint32_t lastIndex, std::size_t room);
   // Starts the ring and the workers; FALSE, and no workers from then on,
   // when not one can be started (no memory, no thread to be had).
   bool Start();

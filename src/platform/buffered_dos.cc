@@ -138,6 +138,11 @@ std::string_view BufferedDos::ReadAhead(std::uint16_t handle) const {
   return it->second.buffers.ReadAhead();
 }
 
+void BufferedDos::ReadOnAhead(std::uint16_t handle) {
+  OpenHandle* open = Find(handle);
+  if (open != nullptr && open->canRead) open->buffers.TopUp(*open->file);
+}
+
 std::string BufferedDos::LastErrorText() const { return lastErrorText_; }
 
 }  // namespace dravolin

@@ -45,6 +45,7 @@ class BufferedDos : public Dos {
   DosResult Commit(std::uint16_t handle, std::int16_t& criticalError) final;
   // What the handle's buffers hold ahead.
   std::string_view ReadAhead(std::uint16_t handle) const final;
+  void ReadOnAhead(std::uint16_t handle) final;
   std::string LastErrorText() const final;
 
  protected:

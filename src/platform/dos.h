@@ -87,6 +87,12 @@ class Dos {
     static_cast<void>(handle);
     return {};
   }
+  // Has more of the next bytes of the handle read ahead, where the DOS reads
+  // ahead and little is left, so that ReadAhead gives more; views taken
+  // before are no longer valid. Not a DOS service: no error is reported (a
+  // failed read is the failure of the read that needs its bytes), and a DOS
+  // that reads nothing ahead does nothing.
+  virtual void ReadOnAhead(std::uint16_t handle) { static_cast<void>(handle); }
 
   // The system's own words for the last failed call ("No such file or
   // directory"), kept for the one-line messages; empty when there are none.

@@ -45,6 +45,8 @@ Transfer FileBuffers::Read(SystemFile& file, char* buffer, std::size_t n, std::s
       moved += take;
       continue;
     }
+    // The read a top-up failed is this one's.
+    if (topUpFailed_) return Transfer::kReadFailed;
     bool direct = n - moved >= kBufferSize;
     if (!direct && readBuffer_.empty()) readBuffer_.resize(kBufferSize);
     char* target = direct ? buffer + moved : readBuffer_.data();
@@ -61,6 +63,25 @@ Transfer FileBuffers::Read(SystemFile& file, char* buffer, std::size_t n, std::s
     }
   }
   return Transfer::kComplete;
+}
+
+void FileBuffers::TopUp(SystemFile& file) {
+  const std::size_t unread = readEnd_ - readPosition_;
+  if (Pending() || readBuffer_.empty() || topUpFailed_ || topUpAtEnd_ ||
+      unread >= kBufferSize / 2 || file.Interrupted()) {
+    return;
+  }
+  std::memmove(readBuffer_.data(), readBuffer_.data() + readPosition_, unread);
+  readPosition_ = 0;
+  readEnd_ = unread;
+  const long long got = file.ReadSome(readBuffer_.data() + unread, kBufferSize - unread);
+  if (got < 0) {
+    topUpFailed_ = true;
+  } else if (got == 0) {
+    topUpAtEnd_ = true;
+  } else {
+    readEnd_ += static_cast<std::size_t>(got);
+  }
 }
 
 Transfer FileBuffers::Write(SystemFile& file, const char* buffer, std::size_t n,

@@ -78,8 +78,18 @@ class FileBuffers {
   // are gone: DOS would not write them later either.
   Transfer Flush(SystemFile& file);
 
+  // When fewer than half a buffer of bytes read ahead are left, moves them to
+  // the front and reads on behind them, so that a reader of the view finds
+  // the next half block there before the reads reach it. Nothing is
+  // reported: a failed read is kept for the read that needs its bytes, and
+  // the end of the file is not asked for again.
+  void TopUp(SystemFile& file);
+
   // After the file position was set: what was read ahead is no longer next.
-  void ForgetReadAhead() { readPosition_ = readEnd_ = 0; }
+  void ForgetReadAhead() {
+    readPosition_ = readEnd_ = 0;
+    topUpFailed_ = topUpAtEnd_ = false;
+  }
 
   // Reads up to n bytes into buffer, setting moved; writes out what waits
   // first. A request as big as the buffer goes straight to the caller's
@@ -99,6 +109,9 @@ class FileBuffers {
   std::vector<char> readBuffer_;
   std::size_t readPosition_ = 0;
   std::size_t readEnd_ = 0;
+  // A top-up's read failed (the file keeps the cause), or found the end.
+  bool topUpFailed_ = false;
+  bool topUpAtEnd_ = false;
   // Bytes written by calls that reported them, not yet given to the system:
   // the first pendingSize_ of the buffer, made at the first write.
   std::unique_ptr<char[]> pending_;

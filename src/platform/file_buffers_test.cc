@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "testing/fake_break_key.h"
 
@@ -205,6 +207,68 @@ TEST(FileBuffersTest, ReadAheadIsEmptyOnceItIsNoLongerNext) {
   ASSERT_EQ(buffers.Read(file, buffer, 1, moved), Transfer::kComplete);
   EXPECT_EQ(std::string(buffer, moved), "e");
   EXPECT_EQ(buffers.ReadAhead(), "fghij");
+}
+
+// A top-up reads on behind what is left of the block, once less than half
+// of it is left, so that the view holds the next bytes before the reads
+// reach them; every read still gives exactly the file's bytes in order.
+TEST(FileBuffersTest, ATopUpReadsOnWithoutChangingWhatTheReadsGive) {
+  constexpr std::size_t kBig = FileBuffers::kBufferSize;
+  MemoryFile file;
+  for (std::size_t i = 0; i < 3 * kBig + 777; ++i) file.bytes += static_cast<char>('a' + i % 23);
+  FileBuffers buffers;
+  buffers.TopUp(file);
+  EXPECT_EQ(file.reads, 0) << "nothing is read before the first read";
+  std::string buffer(512, '\0');
+  std::string taken;
+  std::size_t longest = 0;
+  while (taken.size() < file.bytes.size()) {
+    std::size_t moved = 0;
+    ASSERT_EQ(buffers.Read(file, buffer.data(), buffer.size(), moved), Transfer::kComplete);
+    ASSERT_GT(moved, 0u);
+    taken.append(buffer.data(), moved);
+    const int reads = file.reads;
+    buffers.TopUp(file);
+    const std::string_view ahead = buffers.ReadAhead();
+    ASSERT_EQ(ahead, std::string_view(file.bytes).substr(taken.size(), ahead.size()))
+        << "at " << taken.size();
+    // Half a block is left whenever the file holds as much.
+    EXPECT_GE(ahead.size(), std::min(kBig / 2, file.bytes.size() - taken.size()))
+        << "at " << taken.size();
+    if (file.reads > reads) longest = std::max(longest, ahead.size());
+  }
+  EXPECT_EQ(taken, file.bytes);
+  EXPECT_EQ(longest, kBig) << "a top-up fills the block";
+  const int reads = file.reads;
+  buffers.TopUp(file);
+  buffers.TopUp(file);
+  EXPECT_LE(file.reads, reads + 1) << "the end is not asked for again and again";
+}
+
+TEST(FileBuffersTest, ATopUpThatFailsFailsTheReadThatNeedsItsBytes) {
+  constexpr std::size_t kBig = FileBuffers::kBufferSize;
+  MemoryFile file;
+  file.bytes = std::string(2 * kBig, 'x');
+  FileBuffers buffers;
+  std::string buffer(kBig - 1000, '\0');
+  std::size_t moved = 0;
+  ASSERT_EQ(buffers.Read(file, buffer.data(), buffer.size(), moved), Transfer::kComplete);
+  file.failReads = true;
+  buffers.TopUp(file);
+  EXPECT_EQ(buffers.ReadAhead().size(), 1000u) << "what was read ahead before stays";
+  file.failReads = false;
+  // The bytes in memory are given; the read that needs more fails, as the
+  // read of the system would have, and the system is not asked again.
+  ASSERT_EQ(buffers.Read(file, buffer.data(), 1000, moved), Transfer::kComplete);
+  EXPECT_EQ(moved, 1000u);
+  const int reads = file.reads;
+  EXPECT_EQ(buffers.Read(file, buffer.data(), 1, moved), Transfer::kReadFailed);
+  EXPECT_EQ(file.reads, reads);
+  // Once the position is set again, reads go to the system as ever.
+  buffers.ForgetReadAhead();
+  file.position = 0;
+  ASSERT_EQ(buffers.Read(file, buffer.data(), 1, moved), Transfer::kComplete);
+  EXPECT_EQ(moved, 1u);
 }
 
 // A break that comes while a transfer waits cuts it short; the call then

@@ -42,6 +42,8 @@ class DosCalls {
   // What the DOS holds read ahead of the handle (Dos::ReadAhead); not a
   // call, so the break key is not looked at.
   std::string_view ReadAhead(std::uint16_t handle) const { return dos_.ReadAhead(handle); }
+  // Has more read ahead (Dos::ReadOnAhead); not a call either.
+  void ReadOnAhead(std::uint16_t handle) { dos_.ReadOnAhead(handle); }
 
   // The system's words for the last failed call, for messages.
   std::string LastErrorText() const;

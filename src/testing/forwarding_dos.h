@@ -56,6 +56,7 @@ class ForwardingDos : public Dos {
     return dos_.SameFile(created, opened);
   }
   std::string_view ReadAhead(std::uint16_t handle) const override { return dos_.ReadAhead(handle); }
+  void ReadOnAhead(std::uint16_t handle) override { dos_.ReadOnAhead(handle); }
   std::string LastErrorText() const override { return dos_.LastErrorText(); }
 
  private:
