@@ -27,21 +27,45 @@ std::string_view Joined(std::span<char> out, std::initializer_list<std::string_v
   return {out.data(), length};
 }
 
-// The word of code `code` in a vocabulary that lists codes 0 to N-1; codes
-// beyond it, letters and signs included, are unknown to every vocabulary.
-// A vocabulary as the texts of the field its words go into, "?" last: one
-// copy of a text per word, made once.
-template <std::size_t Capacity, std::size_t N>
-constexpr std::array<Text<Capacity>, N + 1> WordTexts(const std::array<std::string_view, N>& words) {
-  std::array<Text<Capacity>, N + 1> texts{};
-  for (std::size_t i = 0; i < N; ++i) texts[i] = Text<Capacity>(words[i]);
-  texts[N] = Text<Capacity>("?");
-  return texts;
+using Entry = CodedWord::Entry;
+
+// Whether no output mode writes the character differently.
+constexpr bool PlainCharacter(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+         ch == ' ' || ch == ',' || ch == '.' || ch == '+' || ch == '-' || ch == '?' || ch == '/';
 }
 
-template <std::size_t Capacity, std::size_t M>
-const Text<Capacity>& WordText(const std::array<Text<Capacity>, M>& texts, std::uint16_t code) {
-  return texts[code < M - 1 ? code : M - 1];
+// A word kept as an entry: its characters, cut to the capacity of the
+// field it goes into, and its lengths with and without its trailing blanks.
+constexpr Entry EntryOf(std::string_view word, std::size_t capacity) {
+  Entry entry{};
+  const std::size_t length = std::min({word.size(), capacity, CodedWord::kReadable});
+  std::size_t trimmed = 0;
+  entry.plain = true;
+  for (std::size_t i = 0; i < length; ++i) {
+    entry.chars[i] = word[i];
+    if (static_cast<unsigned char>(word[i]) > 32) trimmed = i + 1;
+    if (!PlainCharacter(word[i])) entry.plain = false;
+  }
+  entry.length = static_cast<std::uint8_t>(length);
+  entry.trimmedLength = static_cast<std::uint8_t>(trimmed);
+  return entry;
+}
+
+// A vocabulary that lists codes 0 to N-1 as the entries of the words, cut
+// to the capacity of the field they go into, "?" last: codes beyond the
+// list, letters and signs included, are unknown to every vocabulary.
+template <std::size_t Capacity, std::size_t N>
+constexpr std::array<Entry, N + 1> WordEntries(const std::array<std::string_view, N>& words) {
+  std::array<Entry, N + 1> entries{};
+  for (std::size_t i = 0; i < N; ++i) entries[i] = EntryOf(words[i], Capacity);
+  entries[N] = EntryOf("?", Capacity);
+  return entries;
+}
+
+template <std::size_t M>
+CodedWord WordOf(const std::array<Entry, M>& entries, std::uint16_t code) {
+  return CodedWord(entries[code < M - 1 ? code : M - 1]);
 }
 
 constexpr std::array<std::string_view, 4> kObservationWords = {"?", "normal", "both", "p+n inv"};
@@ -60,32 +84,49 @@ constexpr std::array<std::string_view, 10> kDefectKindWords = {
 constexpr std::array<std::string_view, 10> kTreatmentWords = {
     "unstab", "?", "heat", "RTA", "?", "meta_R", "irrad", "H_pass", "stress", "native"};
 
-// The treatment words, each in eight characters.
-constexpr auto kPaddedTreatmentWords = [] {
-  std::array<std::array<char, 8>, kTreatmentWords.size()> padded{};
-  for (std::size_t i = 0; i < kTreatmentWords.size(); ++i) {
-    for (std::size_t k = 0; k < kTreatmentWords[i].size(); ++k) padded[i][k] = kTreatmentWords[i][k];
+// The capacity of the field of the joined treatment words.
+constexpr std::size_t kTreatmentListCapacity = 46;
+static_assert(kTreatmentListCapacity <= CodedWord::kReadable);
+
+constexpr std::array<std::string_view, 3> kCarrierLetters = {"?", "n", "p"};
+
+// The capacities are those of the fields the words went into when each
+// record had its own copy of them.
+constexpr auto kCarrierEntries = WordEntries<1>(kCarrierLetters);
+constexpr auto kObservationEntries = WordEntries<9>(kObservationWords);
+constexpr auto kStatusEntries = WordEntries<9>(kStatusWords);
+constexpr auto kRelationEntries = WordEntries<8>(kRelationWords);
+constexpr auto kTechniqueEntries = WordEntries<9>(kTechniqueWords);
+constexpr auto kMethodEntries = WordEntries<9>(kMethodWords);
+constexpr auto kDefectKindEntries = WordEntries<7>(kDefectKindWords);
+
+// The list of every set of treatments, by its bits: the words of the set
+// bits joined by commas and cut to the list's capacity, or one blank for
+// none. Made once, so that a record only looks its list up.
+constexpr std::size_t kTreatmentSets = std::size_t{1} << kTreatmentWords.size();
+constexpr std::array<Entry, kTreatmentSets> kTreatmentListEntries = [] {
+  std::array<Entry, kTreatmentSets> entries{};
+  for (std::size_t bits = 0; bits < kTreatmentSets; ++bits) {
+    char list[kTreatmentWords.size() * 9] = {};
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < kTreatmentWords.size(); ++i) {
+      if (((bits >> i) & 1U) == 0) continue;
+      if (length > 0) list[length++] = ',';
+      for (char ch : kTreatmentWords[i]) list[length++] = ch;
+    }
+    entries[bits] = length > 0 ? EntryOf(std::string_view(list, length), kTreatmentListCapacity)
+                               : EntryOf(" ", kTreatmentListCapacity);
   }
-  return padded;
+  return entries;
 }();
-static_assert([] {
-  for (std::string_view word : kTreatmentWords) {
-    if (word.size() > 8) return false;
+
+// The bits of the set treatments, treatment 0 lowest.
+std::size_t TreatmentSet(const std::array<bool, 10>& treatments) {
+  std::size_t bits = 0;
+  for (std::size_t i = 0; i < treatments.size(); ++i) {
+    bits |= static_cast<std::size_t>(treatments[i]) << i;
   }
-  return true;
-}());
-
-constexpr auto kObservationTexts = WordTexts<9>(kObservationWords);
-constexpr auto kStatusTexts = WordTexts<9>(kStatusWords);
-constexpr auto kRelationTexts = WordTexts<8>(kRelationWords);
-constexpr auto kTechniqueTexts = WordTexts<9>(kTechniqueWords);
-constexpr auto kMethodTexts = WordTexts<9>(kMethodWords);
-constexpr auto kDefectKindTexts = WordTexts<7>(kDefectKindWords);
-
-std::string_view CarrierLetter(std::uint16_t carrier) {
-  if (carrier == 1) return "n";
-  if (carrier == 2) return "p";
-  return "?";
+  return bits;
 }
 
 // The record identifier "main-sub": blanks go wherever they stand, the main
@@ -118,27 +159,14 @@ std::string_view IdentifierText(const FieldTexts& fields, std::span<char> out) {
 }  // namespace
 
 void MakeDefectText(const DefectRecord& rec, DefectText& txt) {
-  txt.carrierLetter = Text<1>(CarrierLetter(rec.carrier));
-  txt.observationWord = WordText(kObservationTexts, rec.observation);
-  txt.statusWord = WordText(kStatusTexts, rec.status);
-  txt.relationWord = WordText(kRelationTexts, rec.relation);
-  txt.techniqueWord = WordText(kTechniqueTexts, rec.technique);
-  txt.methodWord = WordText(kMethodTexts, rec.method);
-  txt.defectKindWord = WordText(kDefectKindTexts, rec.defectKind);
-
-  // The words joined by commas, and then cut to the list's capacity, which
-  // gives the same as cutting at every step. Every word is written, a comma
-  // and eight characters at a time, and only a set treatment's word is
-  // counted, so the joining does not branch on the treatments.
-  char list[kTreatmentWords.size() * 8 + 16];
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < rec.treatments.size(); ++i) {
-    const std::size_t comma = length > 0 ? 1 : 0;
-    list[length] = ',';
-    std::memcpy(list + length + comma, kPaddedTreatmentWords[i].data(), 8);
-    length += rec.treatments[i] ? comma + kTreatmentWords[i].size() : 0;
-  }
-  txt.treatmentList = length > 0 ? Text<46>(std::string_view(list, length)) : Text<46>(" ");
+  txt.carrierLetter = WordOf(kCarrierEntries, rec.carrier);
+  txt.observationWord = WordOf(kObservationEntries, rec.observation);
+  txt.statusWord = WordOf(kStatusEntries, rec.status);
+  txt.relationWord = WordOf(kRelationEntries, rec.relation);
+  txt.techniqueWord = WordOf(kTechniqueEntries, rec.technique);
+  txt.methodWord = WordOf(kMethodEntries, rec.method);
+  txt.defectKindWord = WordOf(kDefectKindEntries, rec.defectKind);
+  txt.treatmentList = CodedWord(kTreatmentListEntries[TreatmentSet(rec.treatments)]);
 
   bool ok = false;
   txt.levelEnergyText = Text<5>();

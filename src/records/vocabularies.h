@@ -2,6 +2,7 @@
 // of a table row, and the shortening of long free texts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -12,16 +13,50 @@
 
 namespace dravolin {
 
+// A word of a record's coded fields: a view of a text kept for the whole
+// run, with its length already known and also its length without the
+// blanks at its end, so that no cell looks for either.
+class CodedWord {
+ public:
+  constexpr CodedWord() = default;
+
+  // Its text as stored, trailing blanks included.
+  constexpr std::string_view view() const { return {entry_->chars, entry_->length}; }
+  // The same without the characters of code 32 or less at its end.
+  constexpr std::string_view trimmed() const { return {entry_->chars, entry_->trimmedLength}; }
+  // Made only of letters, digits, blanks and the signs , . + - ? and /,
+  // which no output mode writes differently.
+  constexpr bool plain() const { return entry_->plain; }
+  // The text's first kReadable bytes may all be read, those past its
+  // length included, so that a cell can copy it in whole words.
+  static constexpr std::size_t kReadable = 48;
+  constexpr const char* data() const { return entry_->chars; }
+
+  // How the text is kept: in the room that may be read, with its lengths.
+  struct Entry {
+    char chars[kReadable];
+    std::uint8_t length;
+    std::uint8_t trimmedLength;
+    bool plain;
+  };
+  explicit constexpr CodedWord(const Entry& entry) : entry_(&entry) {}
+
+ private:
+  static constexpr Entry kEmpty{{}, 0, 0, true};
+  const Entry* entry_ = &kEmpty;
+};
+
 struct DefectText {
-  Text<1> carrierLetter;
-  Text<9> observationWord;
-  Text<9> statusWord;
+  CodedWord carrierLetter;
+  CodedWord observationWord;
+  CodedWord statusWord;
   Text<5> levelEnergyText;
-  Text<8> relationWord;
-  Text<9> techniqueWord;
-  Text<9> methodWord;
-  Text<7> defectKindWord;
-  Text<46> treatmentList;
+  CodedWord relationWord;
+  CodedWord techniqueWord;
+  CodedWord methodWord;
+  CodedWord defectKindWord;
+  // The words of the set treatments joined by commas, cut to 46 characters.
+  CodedWord treatmentList;
 };
 
 // Fills txt with the words of the coded fields of rec.
@@ -36,19 +71,23 @@ void ColumnText(std::uint16_t column, const LibraryRecord& raw, const DefectText
 std::string_view MadeColumnText(std::uint16_t column, const FieldTexts& fields,
                                 std::span<char> work);
 // The word of txt that a column shows.
-inline std::string_view WordView(ColumnWord word, const DefectText& txt) {
+inline const CodedWord& CodedWordOf(ColumnWord word, const DefectText& txt) {
+  static constexpr CodedWord kNoWord{};
   switch (word) {
-    case ColumnWord::kCarrier: return txt.carrierLetter.view();
-    case ColumnWord::kObservation: return txt.observationWord.view();
-    case ColumnWord::kStatus: return txt.statusWord.view();
-    case ColumnWord::kRelation: return txt.relationWord.view();
-    case ColumnWord::kTechnique: return txt.techniqueWord.view();
-    case ColumnWord::kMethod: return txt.methodWord.view();
-    case ColumnWord::kDefectKind: return txt.defectKindWord.view();
-    case ColumnWord::kTreatments: return txt.treatmentList.view();
+    case ColumnWord::kCarrier: return txt.carrierLetter;
+    case ColumnWord::kObservation: return txt.observationWord;
+    case ColumnWord::kStatus: return txt.statusWord;
+    case ColumnWord::kRelation: return txt.relationWord;
+    case ColumnWord::kTechnique: return txt.techniqueWord;
+    case ColumnWord::kMethod: return txt.methodWord;
+    case ColumnWord::kDefectKind: return txt.defectKindWord;
+    case ColumnWord::kTreatments: return txt.treatmentList;
     case ColumnWord::kNone: break;
   }
-  return {};
+  return kNoWord;
+}
+inline std::string_view WordView(ColumnWord word, const DefectText& txt) {
+  return CodedWordOf(word, txt).view();
 }
 // The same text as a view: of the record's field texts, of a word in txt,
 // or of work for the columns that are made from several fields (10 and

@@ -90,6 +90,73 @@ TEST(MakeDefectText, TreatmentListsAndLevelEnergy) {
   }
 }
 
+// Every set of treatments, against the words joined one by one and cut to
+// the list's 46 characters; the cell's trimmed view and the plain mark with
+// them.
+TEST(MakeDefectText, EveryTreatmentList) {
+  const char* words[10] = {"unstab", "?",     "heat",   "RTA",    "?",
+                           "meta_R", "irrad", "H_pass", "stress", "native"};
+  for (std::uint16_t bits = 0; bits < 1024; ++bits) {
+    DefectRecord rec;
+    std::string list;
+    for (std::size_t i = 0; i < 10; ++i) {
+      rec.treatments[i] = ((bits >> i) & 1U) != 0;
+      if (!rec.treatments[i]) continue;
+      if (!list.empty()) list += ',';
+      list += words[i];
+    }
+    list = list.empty() ? " " : list.substr(0, 46);
+    DefectText txt;
+    MakeDefectText(rec, txt);
+    EXPECT_EQ(txt.treatmentList.view(), list) << bits;
+    EXPECT_EQ(txt.treatmentList.trimmed(), bits == 0 ? "" : list) << bits;
+    EXPECT_EQ(txt.treatmentList.plain(), list.find('_') == std::string::npos) << bits;
+    EXPECT_EQ(WordView(ColumnWord::kTreatments, txt), list) << bits;
+  }
+}
+
+// The view a cell takes of each word: without its trailing blanks, and
+// marked plain unless it holds a sign that an output mode may write
+// otherwise ("&" of the status words, "_" of the treatments).
+TEST(MakeDefectText, TrimmedAndPlainWords) {
+  struct Case {
+    ColumnWord word;
+    std::uint16_t code;
+    const char* trimmed;
+    bool plain;
+  } cases[] = {
+      {ColumnWord::kCarrier, 0, "?", true},
+      {ColumnWord::kCarrier, 2, "p", true},
+      {ColumnWord::kObservation, 3, "p+n inv", true},
+      {ColumnWord::kStatus, 0, "", true},  // one blank
+      {ColumnWord::kStatus, 4, "& prior.", false},
+      {ColumnWord::kStatus, 5, "& group", false},
+      {ColumnWord::kStatus, 6, "all", true},
+      {ColumnWord::kRelation, 3, "similiar", true},
+      {ColumnWord::kTechnique, 4, "DLTFS own", true},
+      {ColumnWord::kMethod, 2, "dir-const", true},
+      {ColumnWord::kDefectKind, 9, "n-i-Ns", true},
+      {ColumnWord::kDefectKind, 300, "?", true},
+      {ColumnWord::kNone, 0, "", true},
+  };
+  for (const Case& c : cases) {
+    DefectRecord rec;
+    rec.carrier = rec.observation = rec.status = rec.relation = rec.technique = rec.method =
+        rec.defectKind = c.code;
+    DefectText txt;
+    MakeDefectText(rec, txt);
+    const CodedWord& word = CodedWordOf(c.word, txt);
+    EXPECT_EQ(word.trimmed(), c.trimmed) << static_cast<int>(c.word) << " " << c.code;
+    EXPECT_EQ(word.plain(), c.plain) << static_cast<int>(c.word) << " " << c.code;
+    EXPECT_EQ(word.view().substr(0, word.trimmed().size()), word.trimmed());
+    EXPECT_EQ(word.data(), word.view().data());
+  }
+  // A record without words has empty ones.
+  const DefectText none;
+  EXPECT_EQ(none.statusWord.view(), "");
+  EXPECT_EQ(none.treatmentList.trimmed(), "");
+}
+
 TEST(ColumnText, EveryColumnOfARecord) {
   LibraryRecord raw = MakeRecord({
       {1, "  7"},        {2, "1 2"},         {3, "EL2"},        {4, "ET1"},
