@@ -420,17 +420,42 @@ double Emission::EffectiveCrossSection(double defaultValue, const DefectRecord& 
     default:
       break;
   }
-  double sigma = rec.crossSection;
-  if (!rec.massValid) return sigma;
+  if (!rec.massValid) return rec.crossSection;
+  // The material selection stores the record's material, character for
+  // character, as the current material, which the look-up tries first and
+  // finds by the same characters: the same constant without the look-up's
+  // comparison of the texts, for every record.
+  const MaterialParameters& p = parameters;
+  static_assert(sizeof(rec.material.chars) == sizeof(std::uint64_t));
+  if (p.currentMaterial < 1 || p.currentMaterial > kMaterialNameCount ||
+      std::bit_cast<std::uint64_t>(rec.material.chars) !=
+          std::bit_cast<std::uint64_t>(p.materialNames[p.currentMaterial].chars)) {
+    return CrossSectionLookingUp(rec);
+  }
+  return RescaledCrossSection(rec, CurrentMaterialConstant(rec.carrier));
+}
+
+double Emission::CrossSectionLookingUp(const DefectRecord& rec) {
   bool found = false;
   const double M = MaterialConstant(rec.material, rec.carrier, found);
   // A material the look-up does not know has no mass to convert to; its
   // report has run, and the cross-section stays as the record gives it. A
   // known material's mass is the same on a second look, so one look serves
   // the comparison and the division.
-  if (!found) return sigma;
+  if (!found) return rec.crossSection;
+  return RescaledCrossSection(rec, M);
+}
+
+double Emission::RescaledCrossSection(const DefectRecord& rec, double M) {
+  double sigma = rec.crossSection;
   if (std::fabs(rec.mass - M) > massTolerance) sigma = sigma * rec.mass / M;
   return sigma;
+}
+
+double Emission::CurrentMaterialConstant(std::uint16_t number) const {
+  if (number == 1) return parameters.electronMass;
+  if (number == 2) return parameters.holeMass;
+  return 0.0;
 }
 
 double Emission::MaterialConstant(std::string_view name, std::uint16_t number) {
@@ -453,11 +478,7 @@ double Emission::MaterialConstant(std::string_view name, std::uint16_t number, b
     return n >= 1 && n <= kMaterialConstantCount ? p.secondConstants[n] : 0.0;
   };
   found = true;
-  if (named(p.currentMaterial)) {
-    if (number == 1) return p.electronMass;
-    if (number == 2) return p.holeMass;
-    return 0.0;
-  }
+  if (named(p.currentMaterial)) return CurrentMaterialConstant(number);
   if (named(p.secondMaterial)) return second(number);
   found = false;
   if (reports_ == nullptr) {

@@ -137,6 +137,14 @@ class Emission {
     bool known = false;
   };
   double MassDependentFactor(std::uint16_t carrier) const;
+  // Constant number `number` of the current material: its masses, 0.0 for
+  // any other number.
+  double CurrentMaterialConstant(std::uint16_t number) const;
+  // EffectiveCrossSection of a record with a cross-section and a mass whose
+  // material is not the current one character for character: by the look-up.
+  double CrossSectionLookingUp(const DefectRecord& rec);
+  // The record's cross-section converted from its mass to the mass M.
+  static double RescaledCrossSection(const DefectRecord& rec, double M);
   // ln window, kept for the last window: a run has one.
   struct WindowLog {
     std::uint64_t bits = 0;

@@ -496,6 +496,61 @@ TEST_F(EmissionTest, CrossSectionChoice) {
   EXPECT_TRUE(fixture.machine.handlers.calls.empty());
 }
 
+// The record's material with the current material's very characters takes
+// the current material's constant without the look-up; everything else
+// goes through the look-up, with its report, as before.
+TEST_F(EmissionTest, CrossSectionOfTheRecordsOwnMaterial) {
+  const Text<8> gaas("GaAs");
+  Text<8> trailing = gaas;  // the same text, other bytes after its end
+  trailing.chars[5] = 'X';
+  trailing.chars[7] = 'Y';
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    Text<8> recordMaterial;
+    std::uint16_t current, second;
+    std::uint16_t carrier;
+    double expected;
+    bool reported;
+  } cases[] = {
+      {"electrons", gaas, 1, 0, 1, 2.0E-15 * 0.2 / 1.0, false},
+      {"holes", gaas, 1, 0, 2, 2.0E-15 * 0.2 / 0.5, false},
+      {"another carrier: constant 0", gaas, 1, 0, 3, inf, false},
+      {"the same text, other trailing bytes", trailing, 1, 0, 2, 2.0E-15 * 0.2 / 0.5, false},
+      {"the same text by its blanks and case", Text<8>("g a a s"), 1, 0, 1, 2.0E-15 * 0.2, false},
+      {"the current material at number 2", gaas, 2, 0, 2, 2.0E-15 * 0.2 / 0.5, false},
+      {"no current material, entry 0 holds the name", gaas, 0, 0, 1, 2.0E-15, true},
+      {"a current material beyond the table", gaas, kMaterialNameCount + 1, 0, 1, 2.0E-15, true},
+      {"only the second material", gaas, 3, 1, 2, 2.0E-15 * 0.2 / 0.75, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MaterialParameters& p = emission.parameters;
+    p.materialNames = {};
+    p.materialNames[0] = gaas;
+    p.materialNames[1] = gaas;
+    p.materialNames[2] = gaas;
+    p.materialNames[3] = Text<8>("InP");
+    p.currentMaterial = c.current;
+    p.secondMaterial = c.second;
+    p.secondConstants = {0.0, 0.25, 0.75};
+    DefectRecord rec;
+    rec.material = c.recordMaterial;
+    rec.carrier = c.carrier;
+    rec.crossSection = 2.0E-15;
+    rec.crossSectionValid = true;
+    rec.mass = 0.2;
+    rec.massValid = true;
+    const std::size_t before = fixture.machine.handlers.calls.size();
+    EXPECT_EQ(emission.EffectiveCrossSection(0.0, rec), c.expected);
+    const auto& calls = fixture.machine.handlers.calls;
+    ASSERT_EQ(calls.size(), before + (c.reported ? 1 : 0));
+    if (c.reported) {
+      EXPECT_EQ(calls.back().text, "GaAs");
+    }
+  }
+}
+
 TEST_F(EmissionTest, ConstantsLookUp) {
   MaterialParameters& p = emission.parameters;
   p.materialNames[2] = Text<8>("InP");
