@@ -10,15 +10,7 @@ namespace dravolin {
 
 namespace {
 
-// Offsets and lengths of fields 1 to 30; entry 0 is unused. Bytes 480 to
-// 511 hold two further fields that the program never reads.
-constexpr std::array<FieldPlace, 31> kFieldPlaces = {{
-    {0, 0},     {1, 3},     {4, 4},     {8, 7},     {15, 8},    {23, 5},   {28, 8},
-    {36, 1},    {37, 1},    {38, 50},   {88, 8},    {96, 1},    {97, 40},  {137, 27},
-    {164, 5},   {169, 6},   {175, 9},   {184, 9},   {193, 9},   {202, 4},  {206, 7},
-    {213, 5},   {218, 9},   {227, 1},   {228, 1},   {229, 1},   {230, 1},  {231, 1},
-    {232, 4},   {236, 4},   {240, 240},
-}};
+using record_detail::kFieldPlaces;
 
 // The smallest time constant a peak may have.
 constexpr double kLeastTimeConstant = kLeastReal;
@@ -62,18 +54,28 @@ std::string_view FieldText(const LibraryRecord& raw, std::uint16_t field) {
 }
 
 void FindFieldTexts(const LibraryRecord& raw, FieldTexts& fields) {
-  // Libraries hold no 0 bytes as a rule; one look at the whole record then
-  // spares a look at every field.
-  const bool holdsZero =
-      std::memchr(raw.bytes.data(), '\0', raw.bytes.size()) != nullptr;
-  fields.texts[0] = {};
-  for (std::uint16_t n = 1; n < fields.texts.size(); ++n) {
-    const FieldPlace place = kFieldPlaces[n];
-    fields.texts[n] = std::string_view(raw.bytes.data() + place.offset, place.length);
+  fields.record = raw.bytes.data();
+  fields.lengths = record_detail::kFieldLengths;
+  // Libraries hold no 0 bytes as a rule; one look at the bytes of all the
+  // fields at once, for their least, spares a look at every field.
+  using Sixteen = unsigned char __attribute__((vector_size(16)));
+  constexpr std::size_t kFieldsEnd = 480;
+  static_assert(kFieldsEnd % sizeof(Sixteen) == 0 &&
+                kFieldPlaces[30].offset + kFieldPlaces[30].length == kFieldsEnd);
+  Sixteen least;
+  std::memcpy(&least, raw.bytes.data(), sizeof least);
+#pragma GCC unroll 32
+  for (std::size_t at = sizeof least; at < kFieldsEnd; at += sizeof least) {
+    Sixteen v;
+    std::memcpy(&v, raw.bytes.data() + at, sizeof v);
+    least = v < least ? v : least;
   }
-  if (!holdsZero) return;
-  for (std::uint16_t n = 1; n < fields.texts.size(); ++n) {
-    fields.texts[n] = TextView(fields.texts[n]);
+  const Sixteen zeros = least == 0;
+  std::uint64_t halves[2];
+  std::memcpy(halves, &zeros, sizeof halves);
+  if ((halves[0] | halves[1]) == 0) return;
+  for (std::uint16_t n = 1; n < fields.lengths.size(); ++n) {
+    fields.lengths[n] = static_cast<std::uint8_t>(TextView(FieldText(raw, n)).size());
   }
 }
 

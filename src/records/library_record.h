@@ -31,14 +31,50 @@ struct FieldPlace {
 };
 FieldPlace FieldPlaceOf(std::uint16_t field);
 
+namespace record_detail {
+
+// Offsets and lengths of fields 1 to 30; entry 0 is unused. Bytes 480 to
+// 511 hold two further fields that the program never reads.
+inline constexpr std::array<FieldPlace, 31> kFieldPlaces = {{
+    {0, 0},     {1, 3},     {4, 4},     {8, 7},     {15, 8},    {23, 5},   {28, 8},
+    {36, 1},    {37, 1},    {38, 50},   {88, 8},    {96, 1},    {97, 40},  {137, 27},
+    {164, 5},   {169, 6},   {175, 9},   {184, 9},   {193, 9},   {202, 4},  {206, 7},
+    {213, 5},   {218, 9},   {227, 1},   {228, 1},   {229, 1},   {230, 1},  {231, 1},
+    {232, 4},   {236, 4},   {240, 240},
+}};
+
+constexpr std::array<std::uint16_t, 31> FieldOffsets() {
+  std::array<std::uint16_t, 31> offsets{};
+  for (std::size_t n = 0; n < offsets.size(); ++n) offsets[n] = kFieldPlaces[n].offset;
+  return offsets;
+}
+constexpr std::array<std::uint8_t, 31> FieldLengths() {
+  std::array<std::uint8_t, 31> lengths{};
+  for (std::size_t n = 0; n < lengths.size(); ++n) {
+    lengths[n] = static_cast<std::uint8_t>(kFieldPlaces[n].length);
+  }
+  return lengths;
+}
+inline constexpr std::array<std::uint16_t, 31> kFieldOffsets = FieldOffsets();
+// The lengths of the fields as stored, which they keep unless they hold a 0.
+inline constexpr std::array<std::uint8_t, 31> kFieldLengths = FieldLengths();
+// What the field texts point into before any record is looked at.
+inline constexpr LibraryRecord kNoRecord{};
+
+}  // namespace record_detail
+
 // The texts of fields 1 to 30 of one record, each ending at its first 0
 // byte as a stored text does: found once, for all the cells of the record.
-// The views point into the record they were found in.
+// The views point into the record they were found in. Kept as the record
+// and each field's length, so that finding them is a copy of the lengths
+// as stored for a record without a 0.
 struct FieldTexts {
-  std::array<std::string_view, 31> texts{};
+  const char* record = record_detail::kNoRecord.bytes.data();
+  std::array<std::uint8_t, 31> lengths{};
   // Field n's text; the empty text for numbers other than 1 to 30.
   std::string_view operator[](std::uint16_t field) const {
-    return field < texts.size() ? texts[field] : std::string_view();
+    if (field >= lengths.size()) return {};
+    return {record + record_detail::kFieldOffsets[field], lengths[field]};
   }
 };
 void FindFieldTexts(const LibraryRecord& raw, FieldTexts& fields);

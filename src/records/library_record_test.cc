@@ -193,6 +193,31 @@ TEST(FindFieldTexts, EachFieldEndsAtItsFirstZero) {
     EXPECT_EQ(fields[6], std::string(8, ' ')) << at;
   }
 }
+TEST(FindFieldTexts, AZeroAnywhereEndsOnlyItsOwnField) {
+  // A record with text in every byte and a 0, or two, at each place in
+  // turn: every field is its stored text up to its first 0.
+  LibraryRecord full;
+  for (std::size_t i = 0; i < full.bytes.size(); ++i) {
+    full.bytes[i] = static_cast<char>('!' + i % 90);
+  }
+  FieldTexts fields;
+  for (std::size_t at = 0; at < full.bytes.size(); ++at) {
+    for (std::size_t second : {at, (at * 7 + 3) % full.bytes.size()}) {
+      LibraryRecord raw = full;
+      raw.bytes[at] = '\0';
+      raw.bytes[second] = '\0';
+      FindFieldTexts(raw, fields);
+      for (std::uint16_t n = 0; n <= 31; ++n) {
+        const std::string_view stored = FieldText(raw, n);
+        ASSERT_EQ(fields[n], stored.substr(0, stored.find('\0'))) << n << " zero at " << at;
+        if (!fields[n].empty()) {
+          ASSERT_EQ(fields[n].data(), stored.data()) << n;
+        }
+      }
+    }
+  }
+}
+
 struct ReadLibraryRecordTest : ::testing::Test {
   MemoryDos dos;
   FakeBreakKey breakKey;
