@@ -392,6 +392,54 @@ TEST_F(CellTextTest, TrimmingStopsAtTheLastCharacterAboveABlank) {
   }
 }
 
+TEST_F(CellTextTest, FieldsShownAsStoredAreTrimmedAndEscapedWhateverFollowsThem) {
+  // Each field shown as stored holds random characters among blanks,
+  // control characters, TeX specials and codes of 128 and more, and so does
+  // the whole record around it: the cell is the field's own text, trimmed
+  // unless blanks are kept, and escaped in the TeX modes, as the rule says.
+  const auto byRule = [](std::string_view text) {
+    RowText escaped;
+    for (char ch : text) AppendEscaped(1, std::string_view(&ch, 1), escaped);
+    return std::string(escaped.view());
+  };
+  settings.relationWords = settings.techniqueWords = settings.defectKindWords = false;
+  settings.treatmentStyle = 0;
+  const std::string alphabet = std::string(" \t\x01!a_%$<>^|\"&#") + "\x80\xff";
+  std::uint32_t state = 11;
+  const auto next = [&] {
+    state = state * 1103515245U + 12345U;
+    return alphabet[(state >> 16) % alphabet.size()];
+  };
+  for (int round = 0; round < 60; ++round) {
+    for (char& byte : raw.bytes) byte = next();
+    // Blanks at the end of some fields, as stored fields mostly have them.
+    for (std::uint16_t field = 1; field <= 30; ++field) {
+      const FieldPlace place = FieldPlaceOf(field);
+      for (std::size_t k = place.length - round % 4; k < place.length; ++k) {
+        raw.bytes[place.offset + k] = ' ';
+      }
+    }
+    for (std::uint16_t column = 1; column <= 37; ++column) {
+      const CellTexts::CellPlan plan = cells.PlanCell(column);
+      if (plan.way != CellTexts::CellWay::kField) continue;
+      std::string text(FieldText(raw, plan.source));
+      for (bool keep : {false, true}) {
+        settings.keepTrailingBlanks = keep;
+        std::string kept = text;
+        while (!keep && !kept.empty() && static_cast<unsigned char>(kept.back()) <= 32) {
+          kept.pop_back();
+        }
+        for (std::uint16_t mode : {1, 3}) {
+          settings.outputMode = mode;
+          EXPECT_EQ(Cell(column), mode == 1 ? byRule(kept) : kept)
+              << "round " << round << ", column " << column << ", keep " << keep << ", mode "
+              << mode;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(CellTextTest, Escaping) {
   Field(9, "50% & a_b <x> |^ \"q\" $");
   settings.column9Width = 50;

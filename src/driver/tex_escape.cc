@@ -3,6 +3,7 @@
 #include "driver/tex_escape.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "support/text.h"
@@ -53,6 +54,7 @@ constexpr std::array<Escape, 256> kEscapes = [] {
 }();
 
 using escape_detail::AnyOf;
+using escape_detail::Mask;
 using escape_detail::Sixteen;
 using escape_detail::Specials;
 
@@ -98,34 +100,41 @@ void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out
       return;
     }
   }
-  // Every character's text is written as sixteen bytes, of which its length
-  // counts.
+  // The sixteen characters from each place are written at once, and as
+  // many of them count as come before the first special character among
+  // them; that character's replacement follows (written as sixteen bytes,
+  // of which its length counts), and the next sixteen begin after it.
   char* const start = out.Room(n * kLongestReplacement + sizeof(Escape{}.text));
   char* end = start;
-  const auto escapeOne = [&end](char ch) {
-    const Escape& escape = kEscapes[static_cast<unsigned char>(ch)];
-    std::memcpy(end, escape.text, sizeof escape.text);
-    end += escape.length;
-  };
   std::size_t i = 0;
-  while (n - i >= 16) {
-    if (!AnySpecial(in + i)) {
-      std::memcpy(end, in + i, 16);
-      end += 16;
-      i += 16;
+  while (i < n) {
+    const std::size_t left = n - i;
+    Sixteen v;
+    unsigned inside = 0xFFFF;
+    if (left >= 16) {
+      std::memcpy(&v, in + i, sizeof v);
+    } else {
+      // The last few, followed by 0 bytes, which have no replacement.
+      const Padded padded = PaddedText(in + i, left);
+      std::memcpy(&v, padded.chars, sizeof v);
+      inside = (1u << left) - 1;
+    }
+    std::memcpy(end, &v, sizeof v);
+    const unsigned specials = Mask(Specials(v)) & inside;
+    if (specials == 0) {
+      const std::size_t taken = left < 16 ? left : 16;
+      end += taken;
+      i += taken;
       continue;
     }
-    for (const std::size_t blockEnd = i + 16; i < blockEnd; ++i) escapeOne(in[i]);
+    const auto before = static_cast<std::size_t>(std::countr_zero(specials));
+    end += before;
+    i += before;
+    const Escape& escape = kEscapes[static_cast<unsigned char>(in[i])];
+    std::memcpy(end, escape.text, sizeof escape.text);
+    end += escape.length;
+    ++i;
   }
-  if (i < n) {
-    const Padded padded = PaddedText(in + i, n - i);
-    if (!AnySpecial(padded.chars)) {
-      std::memcpy(end, padded.chars, sizeof padded.chars);
-      end += n - i;
-      i = n;
-    }
-  }
-  for (; i < n; ++i) escapeOne(in[i]);
   out.Added(static_cast<std::size_t>(end - start));
 }
 

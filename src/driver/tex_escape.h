@@ -2,8 +2,12 @@
 // which acts only in the TeX output modes (0 and 1).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <span>
 #include <string_view>
 
@@ -14,11 +18,6 @@ namespace dravolin {
 // Appends text to out with its TeX special characters escaped when
 // outputMode is 0 or 1, and as it stands in the other modes. Nothing is cut.
 void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out);
-// The same for a text of fewer than sixteen characters of which the sixteen
-// bytes from its start may all be read (those past its end are not looked
-// at): looked through at once. Asked for most cells of a row, so the look
-// through is open to the compiler.
-inline void AppendEscapedShort(std::uint16_t outputMode, std::string_view text, RowText& out);
 // Escapes the TeX special characters of text in place; an insertion that
 // passes the capacity drops characters at the end. Does nothing unless
 // outputMode is 0 or 1.
@@ -38,28 +37,32 @@ using Sixteen = signed char __attribute__((vector_size(16)));
          (v == '|');
 }
 
-[[gnu::always_inline]] inline bool AnyOf(Sixteen found) {
+// The same, one bit for each character, the first character's lowest:
+// the high bit of each byte gathered, as any machine can.
+[[gnu::always_inline]] inline unsigned PortableMask(Sixteen found) {
   std::uint64_t halves[2];
   std::memcpy(halves, &found, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+  // Each byte's high bit, multiplied into the top byte in its place.
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr std::uint64_t kGather = 0x0002040810204081ULL;
+  unsigned mask = 0;
+  for (int half = 1; half >= 0; --half) {
+    std::uint64_t high = halves[half] & kHigh;
+    if constexpr (std::endian::native == std::endian::big) high = __builtin_bswap64(high);
+    mask = (mask << 8) | static_cast<unsigned>((high * kGather) >> 56);
+  }
+  return mask;
 }
+[[gnu::always_inline]] inline unsigned Mask(Sixteen found) {
+#if defined(__SSE2__)
+  return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(found)));
+#else
+  return PortableMask(found);
+#endif
+}
+
+[[gnu::always_inline]] inline bool AnyOf(Sixteen found) { return Mask(found) != 0; }
 
 }  // namespace escape_detail
-
-inline void AppendEscapedShort(std::uint16_t outputMode, std::string_view text, RowText& out) {
-  using escape_detail::Sixteen;
-  constexpr Sixteen kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  if ((outputMode == 0 || outputMode == 1) && text.size() < 16) {
-    Sixteen v;
-    std::memcpy(&v, text.data(), sizeof v);
-    if (!escape_detail::AnyOf((kPlaces < static_cast<signed char>(text.size())) &
-                              escape_detail::Specials(v))) {
-      std::memcpy(out.Room(sizeof v), &v, sizeof v);
-      out.Added(text.size());
-      return;
-    }
-  }
-  AppendEscaped(outputMode, text, out);
-}
 
 }  // namespace dravolin

@@ -94,33 +94,46 @@ TEST(AppendEscapedTest, EveryLengthAndEveryPlaceOfTheSpecials) {
       RowText row;
       AppendEscaped(1, text, row);
       EXPECT_EQ(row.view(), byRule(text)) << "code " << code << ", length " << n;
-      if (n < 16) {
-        const std::string stored = text + std::string(16, 'k');
-        RowText shortRow;
-        AppendEscapedShort(1, std::string_view(stored).substr(0, n), shortRow);
-        EXPECT_EQ(shortRow.view(), byRule(text)) << "code " << code << ", length " << n;
-      }
     }
   }
 }
 
-TEST(AppendEscapedTest, ShortTextLooksAtNothingPastItsEnd) {
-  // Specials in the text, and specials right behind a plain text: read, but
-  // no part of the cell.
-  const std::string stored = "a_b<c%d|e$f^g\"h&" "plainplainplain" + std::string(16, '|');
-  for (std::size_t from : {0, 16}) {
-    for (std::size_t n = 0; n < 16; ++n) {
-      const std::string_view text = std::string_view(stored).substr(from, n);
-      for (std::uint16_t mode : {0, 1, 3}) {
-        RowText expected;
-        AppendEscaped(mode, text, expected);
-        RowText row;
-        row.Append("x");
-        AppendEscapedShort(mode, text, row);
-        EXPECT_EQ(row.view(), "x" + std::string(expected.view()))
-            << "from " << from << ", length " << n << ", mode " << mode;
-      }
+TEST(AppendEscapedTest, RunsOfSpecialsAmongOtherCharacters) {
+  // Random texts of every length up to 80, half their characters special,
+  // against the replacements of one character at a time.
+  const std::string alphabet = "^%<\"_|&>$ab #\\{";
+  std::uint32_t state = 5;
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(static_cast<std::size_t>(round % 81), ' ');
+    for (char& ch : text) {
+      state = state * 1103515245U + 12345U;
+      ch = alphabet[(state >> 16) % alphabet.size()];
     }
+    RowText expected;
+    for (char ch : text) AppendEscaped(1, std::string_view(&ch, 1), expected);
+    RowText row;
+    row.Append("x");
+    AppendEscaped(1, text, row);
+    EXPECT_EQ(row.view(), "x" + std::string(expected.view())) << "'" << text << "'";
+  }
+}
+
+TEST(AppendEscapedTest, TheMaskOfSixteenIsTheSameOnEveryMachine) {
+  // The vector instruction and the portable arithmetic give the same bits,
+  // the first character's lowest.
+  using escape_detail::Sixteen;
+  std::uint32_t state = 3;
+  for (int round = 0; round < 1000; ++round) {
+    Sixteen found;
+    unsigned expected = 0;
+    for (int i = 0; i < 16; ++i) {
+      state = state * 1103515245U + 12345U;
+      const bool set = ((state >> 16) & 3) == 0 || round == i;
+      found[i] = static_cast<signed char>(set ? -1 : 0);
+      if (set) expected |= 1u << i;
+    }
+    EXPECT_EQ(escape_detail::Mask(found), expected) << round;
+    EXPECT_EQ(escape_detail::PortableMask(found), expected) << round;
   }
 }
 
