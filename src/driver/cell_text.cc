@@ -285,13 +285,17 @@ void CellTexts::FieldCell(std::uint16_t field, const FieldTexts& fields, RowText
 }
 
 void CellTexts::WordCell(ColumnWord word, bool plain, const DefectText& txt, RowText& row) {
-  std::string_view cell = WordView(word, txt);
-  if (!settings_.keepTrailingBlanks) cell = TrimmedRight(cell);
-  if (plain) {
-    row.Append(cell);
-  } else {
-    AppendEscaped(settings_.outputMode, cell, row);
+  const CodedWord& coded = CodedWordOf(word, txt);
+  // The word knows its length with and without its trailing blanks, and
+  // whether it holds a character escaping would change: mostly it is
+  // copied whole, in the room that may be read, and its length counted.
+  const std::string_view cell = settings_.keepTrailingBlanks ? coded.view() : coded.trimmed();
+  if (plain || coded.plain() || (settings_.outputMode != 0 && settings_.outputMode != 1)) {
+    std::memcpy(row.Room(CodedWord::kReadable), coded.data(), CodedWord::kReadable);
+    row.Added(cell.size());
+    return;
   }
+  AppendEscaped(settings_.outputMode, cell, row);
 }
 
 void CellTexts::RunningNumberCell(std::uint16_t runningNumber, RowText& row) {
