@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 
@@ -25,6 +26,31 @@ std::string_view Joined(std::span<char> out, std::initializer_list<std::string_v
   }
   if (length < out.size()) out[length] = '\0';
   return {out.data(), length};
+}
+
+// The position of the last ch in text, or npos when there is none; looked
+// for eight characters at a time from the end.
+std::size_t LastPosition(std::string_view text, char ch) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(ch);
+  std::size_t end = text.size();
+  for (; end >= 8; end -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + end - 8, sizeof word);
+    // The high bit of each character that equals ch, and of no other.
+    const std::uint64_t t = word ^ pattern;
+    const std::uint64_t found = ~(((t & kLow) + kLow) | t) & ~kLow;
+    if (found == 0) continue;
+    const int last = std::endian::native == std::endian::little
+                         ? (63 - std::countl_zero(found)) / 8
+                         : 7 - std::countr_zero(found) / 8;
+    return end - 8 + static_cast<std::size_t>(last);
+  }
+  for (std::size_t i = end; i-- > 0;) {
+    if (text[i] == ch) return i;
+  }
+  return std::string_view::npos;
 }
 
 using Entry = CodedWord::Entry;
@@ -131,29 +157,33 @@ std::size_t TreatmentSet(const std::array<bool, 10>& treatments) {
 
 // The record identifier "main-sub": blanks go wherever they stand, the main
 // number is filled with blanks in front and the sub number with zeros.
-// The characters of text other than blanks, and how many there are (at
-// most the array's size).
-template <std::size_t N>
-std::size_t WithoutBlanks(std::string_view text, char (&kept)[N]) {
-  std::size_t n = 0;
-  for (char ch : text.substr(0, N)) {
-    if (ch != ' ') kept[n++] = ch;
+// Each is written from its last character on, a character that is kept
+// moving the place on: a blank of the main number is left where the
+// fill goes, one of the sub number is written as the zero of the fill.
+std::string_view IdentifierText(const FieldTexts& fields, std::span<char> out) {
+  char text[8] = {' ', ' ', ' ', ' ', '-', '0', '0', '0'};
+  const std::string_view main = fields[2].substr(0, 4);
+  std::size_t at = 4;
+  for (std::size_t i = main.size(); i-- > 0;) {
+    text[at - 1] = main[i];
+    at -= main[i] != ' ' ? 1 : 0;
   }
-  return n;
+  const std::string_view sub = fields[1].substr(0, 3);
+  at = 8;
+  for (std::size_t i = sub.size(); i-- > 0;) {
+    const bool kept = sub[i] != ' ';
+    text[at - 1] = kept ? sub[i] : '0';
+    at -= kept ? 1 : 0;
+  }
+  return Joined(out, {std::string_view(text, sizeof text)});
 }
 
-std::string_view IdentifierText(const FieldTexts& fields, std::span<char> out) {
-  char sub[3];
-  char main[4];
-  const std::size_t subLength = WithoutBlanks(fields[1], sub);
-  const std::size_t mainLength = WithoutBlanks(fields[2], main);
-  char text[8];
-  std::fill_n(text, 4 - mainLength, ' ');
-  std::copy_n(main, mainLength, text + 4 - mainLength);
-  text[4] = '-';
-  std::fill_n(text + 5, 3 - subLength, '0');
-  std::copy_n(sub, subLength, text + 8 - subLength);
-  return Joined(out, {std::string_view(text, sizeof text)});
+// Whether the first eight characters of text, of which there are at least
+// eight, hold no 0.
+bool NoZeroInFirstEight(std::string_view text) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data(), sizeof word);
+  return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) == 0;
 }
 
 }  // namespace
@@ -188,52 +218,55 @@ std::string_view MadeColumnText(std::uint16_t column, const FieldTexts& fields,
 std::string_view ShortenText(std::uint16_t mode, std::uint16_t maxLength, std::string_view s,
                              std::span<char> out) {
   s = TextView(s);
-  // The two parts, each in a work text of 80 characters.
+  // The two parts, each held in 80 characters, one after the other.
   constexpr std::size_t kPart = 80;
-  char a[kPart];
-  char b[kPart];
-  std::size_t aLength = 0;
-  std::size_t bLength = 0;
+  char text[2 * kPart];
+  std::size_t length = 0;
   const std::size_t n = s.size();
   if (n > 1) {
-    const std::size_t comma = s.find(',');
-    if (mode % 2 == 1 && comma != std::string_view::npos) {
-      aLength = std::min(comma, kPart);
-      std::copy_n(s.data(), aLength, a);
-      if (aLength > maxLength) {
-        // With no room at all there is no last character to turn into a point.
-        aLength = maxLength;
-        if (maxLength > 0) a[maxLength - 1] = '.';
-      }
-      if (mode == 3 && aLength < kPart) a[aLength++] = ' ';
+    const std::size_t comma = mode % 2 == 1 ? s.find(',') : std::string_view::npos;
+    if (comma != std::string_view::npos) {
+      const std::size_t whole = std::min(comma, kPart);
+      length = std::min<std::size_t>(whole, maxLength);
+      std::memcpy(text, s.data(), length);
+      // A first part that is cut ends in a point; with no room at all there
+      // is no last character to turn into one.
+      if (length < whole && length > 0) text[length - 1] = '.';
+      if (mode == 3 && length < kPart) text[length++] = ' ';
     }
-    if (mode > 1) {
-      std::size_t e = n;
-      for (std::size_t i = n; i-- > 0;) {
-        if (s[i] == ')') e = i;
-        if (s[i] != '(') continue;
-        const std::string_view inner = s.substr(i + 1, e - i - 1).substr(0, kPart);
-        if (mode == 3) {
-          bLength = Joined(b, {"(", inner, ")"}).size();
-        } else {
-          bLength = inner.size();
-          std::copy_n(inner.data(), bLength, b);
-        }
-        break;
-      }
+    // The last opening bracket, up to the first closing one after it or
+    // else to the end.
+    const std::size_t open = mode > 1 ? LastPosition(s, '(') : std::string_view::npos;
+    if (open != std::string_view::npos) {
+      std::size_t close = open + 1;
+      while (close < n && s[close] != ')') ++close;
+      const std::size_t bracketed = mode == 3 ? 1 : 0;
+      // The inner part and the brackets around it in mode 3 are held in 80
+      // characters, so the closing bracket is the first to go.
+      const std::size_t inner = std::min(close - open - 1, kPart - bracketed);
+      char* b = text + length;
+      b[0] = '(';
+      std::memcpy(b + bracketed, s.data() + open + 1, inner);
+      length += bracketed + inner;
+      if (mode == 3 && inner + 2 <= kPart) text[length++] = ')';
     }
   }
-  return Joined(out, {std::string_view(a, aLength), std::string_view(b, bLength)});
+  const std::size_t kept = std::min(length, out.size());
+  if (kept > 0) std::memcpy(out.data(), text, kept);
+  if (kept < out.size()) out[kept] = '\0';
+  return {out.data(), kept};
 }
 
 std::string_view DateText(std::string_view source, std::span<char> text) {
-  source = TextView(source);
-  if (source.size() >= 8 && text.size() >= 10) {
+  if (source.size() >= 8 && text.size() >= 10 && NoZeroInFirstEight(source)) {
     // The usual whole date, moved in place.
     const char date[10] = {source[6], source[7], '.', source[4], source[5],
                            '.', source[0], source[1], source[2], source[3]};
-    return Joined(text, {std::string_view(date, sizeof date)});
+    std::memcpy(text.data(), date, sizeof date);
+    if (text.size() > sizeof date) text[sizeof date] = '\0';
+    return {text.data(), sizeof date};
   }
+  source = TextView(source);
   auto part = [source](std::size_t at, std::size_t n) {
     return at < source.size() ? source.substr(at, n) : std::string_view();
   };

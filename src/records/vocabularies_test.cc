@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "testing/library_image.h"
 
@@ -244,6 +248,46 @@ TEST(ColumnText, IdentifierFillsInFront) {
   }
 }
 
+// Every sub and main number made of blanks and digits, of every length up
+// to its field's, against the rule: the characters other than blanks,
+// the main number right-aligned in four with blanks in front, the sub
+// number in three with zeros in front.
+TEST(ColumnText, EveryIdentifierOfBlanksAndDigits) {
+  const auto texts = [](std::size_t longest, const char* alphabet) {
+    std::vector<std::string> all = {""};
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      if (all[k].size() == longest) continue;
+      for (const char* ch = alphabet; *ch != '\0'; ++ch) all.push_back(all[k] + *ch);
+    }
+    return all;
+  };
+  const auto kept = [](const std::string& text, std::size_t width, char fill) {
+    std::string digits;
+    for (char ch : text) {
+      if (ch != ' ') digits += ch;
+    }
+    return std::string(width - digits.size(), fill) + digits;
+  };
+  for (const std::string& sub : texts(3, " 17")) {
+    for (const std::string& main : texts(4, " 29")) {
+      // A number shorter than its field ends at a 0.
+      const std::string subField = sub.size() < 3 ? sub + '\0' : sub;
+      const std::string mainField = main.size() < 4 ? main + '\0' : main;
+      const LibraryRecord raw = MakeRecord({{1, subField}, {2, mainField}});
+      FieldTexts fields;
+      FindFieldTexts(raw, fields);
+      ASSERT_EQ(fields[1], sub);
+      ASSERT_EQ(fields[2], main);
+      char work[12];
+      const std::string want = kept(main, 4, ' ') + "-" + kept(sub, 3, '0');
+      EXPECT_EQ(MadeColumnText(33, fields, work), want) << "[" << sub << "] [" << main << "]";
+      EXPECT_EQ(work[8], '\0');
+      char small[5];
+      EXPECT_EQ(MadeColumnText(33, fields, small), want.substr(0, 5));
+    }
+  }
+}
+
 TEST(DateText, DayMonthYear) {
   struct Case {
     std::string_view source;
@@ -265,6 +309,30 @@ TEST(DateText, DayMonthYear) {
   Text<5> cut;
   DateText("19970506", cut);
   EXPECT_EQ(cut.view(), "06.05");
+
+  // A date that a 0 ends at any place, and results of every size around
+  // the date's ten characters: the result is the date's text up to that 0,
+  // cut to the result, ended by a 0 when shorter.
+  for (std::size_t zero = 0; zero <= 9; ++zero) {
+    std::string source = "199705061";
+    if (zero < source.size()) source[zero] = '\0';
+    const std::string stored = source.substr(0, source.find('\0'));
+    const auto part = [&stored](std::size_t at, std::size_t n) {
+      return at < stored.size() ? stored.substr(at, n) : std::string();
+    };
+    const std::string date = part(6, 2) + "." + part(4, 2) + "." + part(0, 4);
+    for (std::size_t size : {0, 1, 9, 10, 11, 20}) {
+      char text[21];
+      std::memset(text, 'x', sizeof text);
+      const std::string_view given = DateText(source, std::span<char>(text, size));
+      EXPECT_EQ(given, date.substr(0, size)) << zero << " " << size;
+      EXPECT_EQ(given.data(), text);
+      if (given.size() < size) {
+        EXPECT_EQ(text[given.size()], '\0') << zero << " " << size;
+      }
+      EXPECT_EQ(text[size], 'x') << zero << " " << size;
+    }
+  }
 }
 
 TEST(ShortenText, Modes) {
@@ -314,6 +382,67 @@ TEST(ShortenText, Modes) {
     EXPECT_EQ(out.view(), c.out) << "mode " << c.mode << " max " << c.maxLength << " [" << c.s
                                  << "]";
     EXPECT_EQ(given, c.out) << "the text handed back, mode " << c.mode << " [" << c.s << "]";
+  }
+}
+
+// Texts of commas, brackets, blanks and letters in every mode and limit,
+// against the rule written out plainly: the part before the first comma
+// (held in 80 characters; longer than the limit, cut to it and ended by a
+// point; in mode 3 a blank after it) and the part in the last brackets,
+// up to the first closing one or the end (in mode 3 with its brackets; held
+// in 80 characters), the whole cut to the result.
+std::string ShortenedByRule(std::uint16_t mode, std::uint16_t maxLength, std::string s,
+                            std::size_t size) {
+  s = s.substr(0, s.find('\0'));
+  if (s.size() <= 1) return "";
+  std::string a;
+  std::string b;
+  const std::size_t comma = s.find(',');
+  if (mode % 2 == 1 && comma != std::string::npos) {
+    a = s.substr(0, std::min<std::size_t>(comma, 80));
+    if (a.size() > maxLength) {
+      a.resize(maxLength);
+      if (maxLength > 0) a.back() = '.';
+    }
+    if (mode == 3 && a.size() < 80) a += ' ';
+  }
+  const std::size_t open = s.rfind('(');
+  if (mode > 1 && open != std::string::npos) {
+    const std::size_t close = s.find(')', open);
+    std::string inner =
+        s.substr(open + 1, (close == std::string::npos ? s.size() : close) - open - 1);
+    inner = inner.substr(0, 80);
+    b = mode == 3 ? ("(" + inner + ")").substr(0, 80) : inner;
+  }
+  return (a + b).substr(0, size);
+}
+
+TEST(ShortenText, AgreesWithTheRule) {
+  std::mt19937 random(22);
+  const char alphabet[] = {'a', 'b', ',', '(', ')', ' ', ';', '\0'};
+  for (int k = 0; k < 20000; ++k) {
+    // Short texts, often with a 0 in them, and long ones with long parts.
+    const std::size_t length = k % 4 == 0 ? random() % 200 : random() % 20;
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::size_t pick = random() % (k % 8 == 1 ? 8 : 7);
+      const std::size_t repeat = k % 4 == 0 && pick < 2 ? random() % 90 : 1;
+      s += std::string(repeat, alphabet[pick]);
+    }
+    const auto mode = static_cast<std::uint16_t>(random() % 6);
+    const auto maxLength = static_cast<std::uint16_t>(k % 3 == 0 ? random() % 100 : random() % 6);
+    const std::size_t size = k % 5 == 0 ? random() % 30 : 200;
+    char out[201];
+    std::memset(out, 'x', sizeof out);
+    const std::string_view given = ShortenText(mode, maxLength, s, std::span<char>(out, size));
+    const std::string want = ShortenedByRule(mode, maxLength, s, size);
+    ASSERT_EQ(given, want) << "mode " << mode << " max " << maxLength << " size " << size << " ["
+                           << s << "]";
+    EXPECT_EQ(given.data(), out);
+    if (given.size() < size) {
+      EXPECT_EQ(out[given.size()], '\0');
+    }
+    EXPECT_EQ(out[size], 'x');
   }
 }
 
