@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "errors/error_reports.h"
@@ -247,14 +248,50 @@ struct MaterialMasses {
   double holeMass;
 };
 
-// The materials with masses of their own; every other name takes the last
-// row's masses.
-constexpr MaterialMasses kMaterials[] = {
+// The materials with masses of their own, and last the masses of every
+// other name.
+constexpr std::array<MaterialMasses, 4> kMaterials = {{
     {"GAAS", 0.068, 0.5},
     {"INP", 0.07, 0.4},
     {"ALGAAS", 0.068, 0.5},
-};
-constexpr MaterialMasses kOtherMaterial = {"", 1.08, 0.558};
+    {"", 1.08, 0.558},
+}};
+constexpr std::size_t kOtherMaterial = kMaterials.size() - 1;
+
+// Text<8>(name), which the material selection makes for every record: the
+// first 8 characters up to the first 0, and zeros after them, by whole
+// words where the bytes of a word lie in memory from its low end.
+Text<8> StoredName(std::string_view name) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return Text<8>(name);
+  } else {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data(), std::min<std::size_t>(name.size(), sizeof word));
+    // A high bit in each 0 byte that no 0 byte comes before: the lowest one
+    // marks the end of the text, and the bytes from there on are cleared.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t zeros = (word - kOnes) & ~word & (kOnes << 7);
+    if (zeros != 0) word &= ((zeros & (~zeros + 1)) >> 7) - 1;
+    return std::bit_cast<Text<8>>(word);
+  }
+}
+
+// The row of kMaterials of a name as the material selection stores it.
+std::size_t MaterialRow(const Text<8>& stored) {
+  // Normalized as everywhere (blanks out, letters upper-cased), in one pass
+  // over the eight characters at most.
+  char key[Text<8>::capacity()];
+  std::size_t keyLength = 0;
+  for (const char ch : stored.view()) {
+    if (ch == ' ') continue;
+    key[keyLength++] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+  }
+  const std::string_view keyText(key, keyLength);
+  for (std::size_t row = 0; row < kOtherMaterial; ++row) {
+    if (keyText == kMaterials[row].name) return row;
+  }
+  return kOtherMaterial;
+}
 
 }  // namespace
 
@@ -452,6 +489,29 @@ double Emission::RescaledCrossSection(const DefectRecord& rec, double M) {
   return sigma;
 }
 
+std::size_t Emission::KnownMaterialRow(std::uint64_t chars, const Text<8>& stored) {
+  // The name's place and the three after it, from a hash of its characters.
+  constexpr std::size_t kProbes = 4;
+  const std::size_t home = static_cast<std::size_t>((chars * 0x9E3779B97F4A7C15ULL) >> 58);
+  static_assert(std::tuple_size_v<decltype(knownNames_)> == 64);
+  for (std::size_t n = 0; n < kProbes; ++n) {
+    const KnownName& known = knownNames_[(home + n) % knownNames_.size()];
+    if (!known.known) break;
+    if (known.chars == chars) return known.row;
+  }
+  // A name not met yet takes the first free place of the four, or else
+  // its own place, whose name gives way.
+  std::size_t place = home;
+  for (std::size_t n = 0; n < kProbes; ++n) {
+    if (!knownNames_[(home + n) % knownNames_.size()].known) {
+      place = (home + n) % knownNames_.size();
+      break;
+    }
+  }
+  knownNames_[place] = {chars, static_cast<std::uint8_t>(MaterialRow(stored)), true};
+  return knownNames_[place].row;
+}
+
 double Emission::CurrentMaterialConstant(std::uint16_t number) const {
   if (number == 1) return parameters.electronMass;
   if (number == 2) return parameters.holeMass;
@@ -493,23 +553,12 @@ double Emission::MaterialConstant(std::string_view name, std::uint16_t number, b
 void Emission::SelectMaterial(std::string_view name, std::uint16_t carrier) {
   // The name as the table knows it: its first 8 characters, without blanks
   // and upper-cased.
-  const Text<8> stored(name);
-  // Normalized as everywhere (blanks out, letters upper-cased), in one pass
-  // over the eight characters at most, as this is done for every record.
-  char key[Text<8>::capacity()];
-  std::size_t keyLength = 0;
-  for (const char ch : stored.view()) {
-    if (ch == ' ') continue;
-    key[keyLength++] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-  }
-  const std::string_view keyText(key, keyLength);
-  MaterialMasses masses = kOtherMaterial;
-  for (const MaterialMasses& m : kMaterials) {
-    if (keyText == m.name) {
-      masses = m;
-      break;
-    }
-  }
+  const Text<8> stored = StoredName(name);
+  // Every byte of the stored name, the zeros after its end included, as one
+  // word: the same word is the same name.
+  static_assert(sizeof(stored.chars) == sizeof(std::uint64_t));
+  const auto chars = std::bit_cast<std::uint64_t>(stored.chars);
+  const MaterialMasses& masses = kMaterials[KnownMaterialRow(chars, stored)];
   MaterialParameters& p = parameters;
   p.electronMass = masses.electronMass;
   p.holeMass = masses.holeMass;

@@ -156,6 +156,19 @@ class Emission {
   // back than an empty optional.
   double EstimateOrNaN(double window, double E, double sigma) const;
 
+  // The material selection's row of the material table for a name as it
+  // stores it (chars: its bytes as one word), kept for the names met, since
+  // a library names a few materials in a few spellings again and again.
+  // A name is kept at one of four places by a hash of its characters; when
+  // all four hold others, the first of them gives way.
+  struct KnownName {
+    std::uint64_t chars = 0;
+    std::uint8_t row = 0;
+    bool known = false;
+  };
+  std::size_t KnownMaterialRow(std::uint64_t chars, const Text<8>& stored);
+  std::array<KnownName, 64> knownNames_{};
+
   // Null in a copy that makes no report.
   ErrorReports* reports_;
   bool heldBackReport_ = false;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "records/library_record.h"
+#include "support/text_utilities.h"
 #include "testing/report_fixture.h"
 
 namespace dravolin {
@@ -75,6 +76,45 @@ TEST_F(EmissionTest, MaterialSelection) {
     EXPECT_EQ(emission.MaterialConstant(Text<8>(c.name), 2, found), c.holeMass);
     EXPECT_TRUE(found);
   }
+}
+
+// The selection keeps what it found for each name: every name, in any
+// order, among many more names than it keeps, gives what a selection that
+// never met a name gives, and stores the name as a text of 8 would.
+TEST_F(EmissionTest, MaterialSelectionOfManyNamesInTurn) {
+  using namespace std::string_literals;
+  std::vector<std::string> names = {
+      "GaAs    ", "GaAs", "gaas    ", "GAAS    ", "G a A s ", "InP     ", "inp     ",
+      "I n P   ", "AlGaAs  ", "Al GaAs ", "Si      ", "Ge      ", "", " ", "        ",
+      "Ga\0As   "s, "\0GaAs   "s, "GaAs\0\0\0\0"s, "GaAs    \0"s, "AlGaAs  InP",
+      "\x80\x81\xff GaAs"s, "\x01\x01\x01\x01\x01\x01\x01\x01"s, "I\0nP"s, "InP\0"s,
+  };
+  // Far more names than are kept, many of them sharing places, and listed
+  // and unlisted ones that begin alike.
+  for (int n = 0; n < 300; ++n) names.push_back("M" + std::to_string(n * 7919 % 100000));
+  for (int n = 0; n < 100; ++n) names.push_back("GaAs" + std::to_string(n));
+  for (int n = 0; n < 5; ++n) names.push_back("GaAs" + std::string(n, ' '));
+  std::mt19937 random(20240601);
+  std::uniform_int_distribution<std::size_t> pick(0, names.size() - 1);
+  for (int draw = 0; draw < 20000; ++draw) {
+    const std::string& name = names[draw < static_cast<int>(names.size()) ? draw : pick(random)];
+    const std::uint16_t carrier = static_cast<std::uint16_t>(1 + draw % 3);
+    emission.SelectMaterial(name, carrier);
+    Emission fresh{fixture.reports};
+    fresh.SelectMaterial(name, carrier);
+    const MaterialParameters& p = emission.parameters;
+    const MaterialParameters& q = fresh.parameters;
+    ASSERT_EQ(p.electronMass, q.electronMass) << draw;
+    ASSERT_EQ(p.holeMass, q.holeMass) << draw;
+    ASSERT_EQ(p.carrier, carrier);
+    ASSERT_EQ(p.currentMaterial, 1);
+    ASSERT_EQ(p.materialNames[1].chars, Text<8>(name).chars) << draw;
+    const std::string_view eight = Text<8>(name).view();
+    const bool listed = SameNormalized(eight, "GaAs") || SameNormalized(eight, "InP") ||
+                        SameNormalized(eight, "AlGaAs");
+    ASSERT_EQ(p.electronMass == 1.08, !listed) << draw;
+  }
+  EXPECT_TRUE(fixture.machine.handlers.calls.empty());
 }
 
 TEST_F(EmissionTest, TimeConstantAtRoomTemperature) {
