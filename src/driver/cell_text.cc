@@ -108,21 +108,13 @@ std::size_t LastSeparator(std::string_view text) {
   return 0;
 }
 
-// The characters of sixteen that are above a blank: code 33 to 127, or 128
-// and more, negative as a signed char; one bit each, the first lowest.
-[[gnu::always_inline]] inline unsigned AboveBlank(escape_detail::Sixteen v) {
-  return escape_detail::Mask((v > ' ') | (v < 0));
-}
-
 // The text without the characters of code 32 or less at its end, looked at
 // sixteen, then eight and then four at a time from the end.
 [[gnu::always_inline]] inline std::string_view TrimmedRight(std::string_view cell) {
   std::size_t kept = cell.size();
   while (kept >= 16) {
-    escape_detail::Sixteen v;
-    std::memcpy(&v, cell.data() + kept - 16, sizeof v);
-    const unsigned above = AboveBlank(v);
-    if (above != 0) return cell.substr(0, kept - 16 + static_cast<std::size_t>(std::bit_width(above)));
+    const unsigned above = sixteen::AboveBlank(sixteen::Load(cell.data() + kept - 16));
+    if (above != 0) return cell.substr(0, kept - 16 + sixteen::TrimmedLength(above));
     kept -= 16;
   }
   if (kept >= 8) {
@@ -253,49 +245,8 @@ CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
   return {};
 }
 
-void CellTexts::FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const {
-  using escape_detail::Mask;
-  using escape_detail::Sixteen;
-  const std::string_view cell = fields[field];
-  const std::size_t n = cell.size();
-  // The field's text lies in the record it was found in, and every field
-  // shown as stored is short and lies far enough inside the record that
-  // sixteen bytes from its start may be read (a test of the plan holds the
-  // layout to that): one look at them finds both where its trailing blanks
-  // begin and whether it holds a TeX special.
-  if (n >= 16) {
-    AppendEscaped(settings_.outputMode, settings_.keepTrailingBlanks ? cell : TrimmedRight(cell),
-                  row);
-    return;
-  }
-  Sixteen v;
-  std::memcpy(&v, cell.data(), sizeof v);
-  const unsigned inside = (1u << n) - 1;
-  std::size_t kept = n;
-  if (!settings_.keepTrailingBlanks) {
-    kept = static_cast<std::size_t>(std::bit_width(AboveBlank(v) & inside));
-  }
-  const bool escaped = settings_.outputMode == 0 || settings_.outputMode == 1;
-  if (escaped && (Mask(escape_detail::Specials(v)) & ((1u << kept) - 1)) != 0) {
-    AppendEscaped(settings_.outputMode, cell.substr(0, kept), row);
-    return;
-  }
-  std::memcpy(row.Room(sizeof v), &v, sizeof v);
-  row.Added(kept);
-}
-
-void CellTexts::WordCell(ColumnWord word, bool plain, const DefectText& txt, RowText& row) {
-  const CodedWord& coded = CodedWordOf(word, txt);
-  // The word knows its length with and without its trailing blanks, and
-  // whether it holds a character escaping would change: mostly it is
-  // copied whole, in the room that may be read, and its length counted.
-  const std::string_view cell = settings_.keepTrailingBlanks ? coded.view() : coded.trimmed();
-  if (plain || coded.plain() || (settings_.outputMode != 0 && settings_.outputMode != 1)) {
-    std::memcpy(row.Room(CodedWord::kReadable), coded.data(), CodedWord::kReadable);
-    row.Added(cell.size());
-    return;
-  }
-  AppendEscaped(settings_.outputMode, cell, row);
+void CellTexts::LongFieldCell(std::string_view cell, RowText& row) const {
+  AppendEscaped(settings_.outputMode, settings_.keepTrailingBlanks ? cell : TrimmedRight(cell), row);
 }
 
 void CellTexts::RunningNumberCell(std::uint16_t runningNumber, RowText& row) {

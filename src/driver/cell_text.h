@@ -5,20 +5,20 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
 #include "driver/row_text.h"
 #include "driver/settings.h"
+#include "driver/tex_escape.h"
 #include "records/columns.h"
 #include "records/emission.h"
+#include "records/library_record.h"
+#include "records/vocabularies.h"
 #include "support/text.h"
 
 namespace dravolin {
-
-struct FieldTexts;
-struct DefectRecord;
-struct DefectText;
 
 // Room for the texts a cell is made of before it is escaped: far more than
 // the longest field (240 characters), and the width the number texts are
@@ -50,8 +50,9 @@ class CellTexts {
   CellPlan PlanCell(std::uint16_t column) const;
   // The cells of such columns. The field texts must point into their
   // record, as FindFieldTexts makes them.
+  // Asked for most cells of every row, so they are open to the compiler.
   void FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const;
-  void WordCell(ColumnWord word, bool plain, const DefectText& txt, RowText& row);
+  void WordCell(ColumnWord word, bool plain, const DefectText& txt, RowText& row) const;
   // The cell of column 37, the running number: the one cell that depends on
   // the records before, not on the record.
   void RunningNumberCell(std::uint16_t runningNumber, RowText& row);
@@ -62,6 +63,10 @@ class CellTexts {
   }
 
  private:
+  // FieldCell for a text of sixteen characters or more.
+  void LongFieldCell(std::string_view cell, RowText& row) const;
+  // Whether the output mode escapes TeX specials.
+  bool Escapes() const { return settings_.outputMode == 0 || settings_.outputMode == 1; }
   // The energy in the column's width and decimals, marked for its carrier
   // as the energy mark mode and the carrier filter say; formed, when not
   // empty, is that text of the energy already made (in a smaller room).
@@ -81,5 +86,45 @@ class CellTexts {
   // The cell texts that are made rather than found in the record.
   Text<kCellLength> work_;
 };
+
+inline void CellTexts::FieldCell(std::uint16_t field, const FieldTexts& fields,
+                                 RowText& row) const {
+  const std::string_view cell = fields[field];
+  const std::size_t n = cell.size();
+  if (n >= 16) {
+    LongFieldCell(cell, row);
+    return;
+  }
+  // The field's text lies in the record it was found in, and every field
+  // shown as stored is short and lies far enough inside the record that
+  // sixteen bytes from its start may be read (a test of the plan holds the
+  // layout to that): one look at them finds both where its trailing blanks
+  // begin and whether it holds a TeX special.
+  const sixteen::Sixteen v = sixteen::Load(cell.data());
+  const std::size_t kept = settings_.keepTrailingBlanks
+                               ? n
+                               : sixteen::TrimmedLength(sixteen::AboveBlank(v) & sixteen::First(n));
+  if (Escapes() && (escape_detail::SpecialsMask(v) & sixteen::First(kept)) != 0) {
+    AppendEscaped(settings_.outputMode, cell.substr(0, kept), row);
+    return;
+  }
+  std::memcpy(row.Room(sizeof v), &v, sizeof v);
+  row.Added(kept);
+}
+
+inline void CellTexts::WordCell(ColumnWord word, bool plain, const DefectText& txt,
+                                RowText& row) const {
+  const CodedWord& coded = CodedWordOf(word, txt);
+  // The word knows its length with and without its trailing blanks, and
+  // whether it holds a character escaping would change: mostly it is
+  // copied whole, in the room that may be read, and its length counted.
+  const std::string_view cell = settings_.keepTrailingBlanks ? coded.view() : coded.trimmed();
+  if (plain || coded.plain() || !Escapes()) {
+    std::memcpy(row.Room(CodedWord::kReadable), coded.data(), CodedWord::kReadable);
+    row.Added(cell.size());
+    return;
+  }
+  AppendEscaped(settings_.outputMode, cell, row);
+}
 
 }  // namespace dravolin

@@ -53,16 +53,12 @@ constexpr std::array<Escape, 256> kEscapes = [] {
   return escapes;
 }();
 
-using escape_detail::AnyOf;
-using escape_detail::Mask;
-using escape_detail::Sixteen;
-using escape_detail::Specials;
+using escape_detail::SpecialsMask;
+using sixteen::Sixteen;
 
 // Whether any of the sixteen characters at p has a replacement.
 [[gnu::always_inline]] inline bool AnySpecial(const char* p) {
-  Sixteen v;
-  std::memcpy(&v, p, sizeof v);
-  return AnyOf(Specials(v));
+  return SpecialsMask(sixteen::Load(p)) != 0;
 }
 
 // The n characters (fewer than sixteen) at p, followed by 0 bytes up to
@@ -112,15 +108,14 @@ void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out
     Sixteen v;
     unsigned inside = 0xFFFF;
     if (left >= 16) {
-      std::memcpy(&v, in + i, sizeof v);
+      v = sixteen::Load(in + i);
     } else {
       // The last few, followed by 0 bytes, which have no replacement.
-      const Padded padded = PaddedText(in + i, left);
-      std::memcpy(&v, padded.chars, sizeof v);
-      inside = (1u << left) - 1;
+      v = sixteen::Load(PaddedText(in + i, left).chars);
+      inside = sixteen::First(left);
     }
     std::memcpy(end, &v, sizeof v);
-    const unsigned specials = Mask(Specials(v)) & inside;
+    const unsigned specials = SpecialsMask(v) & inside;
     if (specials == 0) {
       const std::size_t taken = left < 16 ? left : 16;
       end += taken;

@@ -2,16 +2,12 @@
 // which acts only in the TeX output modes (0 and 1).
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <span>
 #include <string_view>
 
 #include "driver/row_text.h"
+#include "support/sixteen.h"
 
 namespace dravolin {
 
@@ -25,8 +21,7 @@ void EscapeTeX(std::uint16_t outputMode, std::span<char> text);
 
 namespace escape_detail {
 
-// Sixteen characters, or what is found for each of them (all bits set or none).
-using Sixteen = signed char __attribute__((vector_size(16)));
+using sixteen::Sixteen;
 
 // Which of the sixteen characters have a replacement: " $ % & < > ^ _ |,
 // all compared at once, in few steps on any machine's vectors: $ to & as
@@ -37,31 +32,8 @@ using Sixteen = signed char __attribute__((vector_size(16)));
          (v == '|');
 }
 
-// The same, one bit for each character, the first character's lowest:
-// the high bit of each byte gathered, as any machine can.
-[[gnu::always_inline]] inline unsigned PortableMask(Sixteen found) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &found, sizeof halves);
-  // Each byte's high bit, multiplied into the top byte in its place.
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  constexpr std::uint64_t kGather = 0x0002040810204081ULL;
-  unsigned mask = 0;
-  for (int half = 1; half >= 0; --half) {
-    std::uint64_t high = halves[half] & kHigh;
-    if constexpr (std::endian::native == std::endian::big) high = __builtin_bswap64(high);
-    mask = (mask << 8) | static_cast<unsigned>((high * kGather) >> 56);
-  }
-  return mask;
-}
-[[gnu::always_inline]] inline unsigned Mask(Sixteen found) {
-#if defined(__SSE2__)
-  return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(found)));
-#else
-  return PortableMask(found);
-#endif
-}
-
-[[gnu::always_inline]] inline bool AnyOf(Sixteen found) { return Mask(found) != 0; }
+// The mask of the characters that have a replacement.
+[[gnu::always_inline]] inline unsigned SpecialsMask(Sixteen v) { return sixteen::Mask(Specials(v)); }
 
 }  // namespace escape_detail
 

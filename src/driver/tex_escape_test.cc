@@ -118,24 +118,5 @@ TEST(AppendEscapedTest, RunsOfSpecialsAmongOtherCharacters) {
   }
 }
 
-TEST(AppendEscapedTest, TheMaskOfSixteenIsTheSameOnEveryMachine) {
-  // The vector instruction and the portable arithmetic give the same bits,
-  // the first character's lowest.
-  using escape_detail::Sixteen;
-  std::uint32_t state = 3;
-  for (int round = 0; round < 1000; ++round) {
-    Sixteen found;
-    unsigned expected = 0;
-    for (int i = 0; i < 16; ++i) {
-      state = state * 1103515245U + 12345U;
-      const bool set = ((state >> 16) & 3) == 0 || round == i;
-      found[i] = static_cast<signed char>(set ? -1 : 0);
-      if (set) expected |= 1u << i;
-    }
-    EXPECT_EQ(escape_detail::Mask(found), expected) << round;
-    EXPECT_EQ(escape_detail::PortableMask(found), expected) << round;
-  }
-}
-
 }  // namespace
 }  // namespace dravolin
