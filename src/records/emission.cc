@@ -29,6 +29,9 @@ double Exp(double x) {
 // through the base-2 logarithm. Whole exponents above 65535 take the
 // logarithmic form too, so a wild exponent cannot keep us looping.
 double Power(double x, double y) {
+  // The square, which every time constant of a selected material takes,
+  // without the test for a whole exponent: 1.0 * x * x.
+  if (y == 2.0) return 1.0 * x * x;
   if (y >= 0.0 && y <= 65535.0 && y == std::floor(y)) {
     const auto n = static_cast<std::uint16_t>(y);
     double r = 1.0;
@@ -250,7 +253,7 @@ struct MaterialMasses {
 
 // The materials with masses of their own, and last the masses of every
 // other name.
-constexpr std::array<MaterialMasses, 4> kMaterials = {{
+constexpr std::array<MaterialMasses, Emission::kSelectableMaterials> kMaterials = {{
     {"GAAS", 0.068, 0.5},
     {"INP", 0.07, 0.4},
     {"ALGAAS", 0.068, 0.5},
@@ -304,11 +307,25 @@ Emission Emission::WithoutReports() const {
   return copy;
 }
 
+double Emission::MassFactorOf(double m, double divisor) {
+  const double v = 100.0 * std::sqrt(cV / m);
+  const double N = cN * Power(m / TRef, 1.5);
+  return v * N / divisor;
+}
+
 double Emission::MassDependentFactor(std::uint16_t carrier) const {
   const double m = carrier == 1 ? parameters.electronMass : parameters.holeMass;
   const double divisor = parameters.prefactorDivisor;
   const auto massBits = std::bit_cast<std::uint64_t>(m);
   const auto divisorBits = std::bit_cast<std::uint64_t>(divisor);
+  if (selectedFactor_.known && selectedFactor_.massBits == massBits &&
+      selectedFactor_.divisorBits == divisorBits) {
+    return selectedFactor_.value;
+  }
+  return KeptMassFactor(massBits, divisorBits);
+}
+
+double Emission::KeptMassFactor(std::uint64_t massBits, std::uint64_t divisorBits) const {
   const auto holds = [&](const MassFactor& f) {
     return f.known && f.massBits == massBits && f.divisorBits == divisorBits;
   };
@@ -319,12 +336,12 @@ double Emission::MassDependentFactor(std::uint16_t carrier) const {
       return massFactors_[n].value;
     }
   }
-  const double v = 100.0 * std::sqrt(cV / m);
-  const double N = cN * Power(m / TRef, 1.5);
+  const double value =
+      MassFactorOf(std::bit_cast<double>(massBits), std::bit_cast<double>(divisorBits));
   lastMassFactor_ = nextMassFactor_;
   nextMassFactor_ = (nextMassFactor_ + 1) % massFactors_.size();
-  massFactors_[lastMassFactor_] = MassFactor{massBits, divisorBits, v * N / divisor, true};
-  return massFactors_[lastMassFactor_].value;
+  massFactors_[lastMassFactor_] = MassFactor{massBits, divisorBits, value, true};
+  return value;
 }
 
 double Emission::EmissionPrefactor(std::uint16_t carrier, double T) const {
@@ -558,7 +575,8 @@ void Emission::SelectMaterial(std::string_view name, std::uint16_t carrier) {
   // word: the same word is the same name.
   static_assert(sizeof(stored.chars) == sizeof(std::uint64_t));
   const auto chars = std::bit_cast<std::uint64_t>(stored.chars);
-  const MaterialMasses& masses = kMaterials[KnownMaterialRow(chars, stored)];
+  const std::size_t row = KnownMaterialRow(chars, stored);
+  const MaterialMasses& masses = kMaterials[row];
   MaterialParameters& p = parameters;
   p.electronMass = masses.electronMass;
   p.holeMass = masses.holeMass;
@@ -570,6 +588,14 @@ void Emission::SelectMaterial(std::string_view name, std::uint16_t carrier) {
   // own name.
   p.materialNames[1] = stored;
   p.currentMaterial = 1;
+  // The factor of the carrier's mass, ready for the record's time constants.
+  MassFactor& factor = selectionFactors_[row][carrier == 1 ? 0 : 1];
+  if (!factor.known) {
+    const double m = carrier == 1 ? p.electronMass : p.holeMass;
+    factor = MassFactor{std::bit_cast<std::uint64_t>(m), std::bit_cast<std::uint64_t>(1.0),
+                        MassFactorOf(m, 1.0), true};
+  }
+  selectedFactor_ = factor;
 }
 
 }  // namespace dravolin

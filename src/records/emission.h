@@ -63,6 +63,10 @@ class Emission {
   // Time constants at or below this count as no value.
   static constexpr double tiny = kLeastReal;
 
+  // The rows of the material selection's table: the materials with masses
+  // of their own, and one for every other name.
+  static constexpr std::size_t kSelectableMaterials = 4;
+
   explicit Emission(ErrorReports& reports);
 
   // A copy that makes no report: where this one would report, the copy
@@ -136,7 +140,12 @@ class Emission {
     double value = 0.0;
     bool known = false;
   };
+  // v * N / divisor for a mass m.
+  static double MassFactorOf(double m, double divisor);
+  // The factor of the given carrier's mass and the divisor in parameters:
+  // the material selection's where it holds for them, else as kept.
   double MassDependentFactor(std::uint16_t carrier) const;
+  double KeptMassFactor(std::uint64_t massBits, std::uint64_t divisorBits) const;
   // Constant number `number` of the current material: its masses, 0.0 for
   // any other number.
   double CurrentMaterialConstant(std::uint16_t number) const;
@@ -172,6 +181,11 @@ class Emission {
   // Null in a copy that makes no report.
   ErrorReports* reports_;
   bool heldBackReport_ = false;
+  // The factor of each mass the material selection stores (by its row of
+  // materials and the carrier: electrons, or holes for any other), and the
+  // one it stored last.
+  std::array<std::array<MassFactor, 2>, kSelectableMaterials> selectionFactors_{};
+  MassFactor selectedFactor_;
   mutable std::array<MassFactor, 8> massFactors_{};
   // The entry used last, looked at first, and the next to give way.
   mutable std::size_t lastMassFactor_ = 0;

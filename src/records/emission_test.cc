@@ -179,6 +179,44 @@ TEST_F(EmissionTest, PrefactorFollowsEveryChangeOfTheParameters) {
   }
 }
 
+// What the material selection readies for the record's time constants
+// gives way to any change of the parameters made after it.
+TEST_F(EmissionTest, PrefactorAfterTheSelectionFollowsTheParameters) {
+  struct Step {
+    const char* material;
+    std::uint16_t carrier;
+    // Changes after the selection: NaN for none.
+    double electronMass, holeMass, divisor;
+    std::uint16_t carrierAfter;
+  } steps[] = {
+      {"GaAs", 1, NAN, NAN, NAN, 0}, {"InP", 2, NAN, NAN, NAN, 0},
+      {"InP", 2, NAN, 0.07, NAN, 0},  // the hole mass now the electron mass
+      {"GaAs", 1, 0.5, NAN, NAN, 0},  {"GaAs", 1, NAN, NAN, 2.0, 0},
+      {"Si", 2, NAN, NAN, NAN, 1},    // the carrier changed: the other mass
+      {"Si", 3, NAN, NAN, NAN, 0},    {"AlGaAs", 1, 1.08, NAN, NAN, 0},
+      {"GaAs", 2, NAN, NAN, -0.0, 0}, {"GaAs", 2, NAN, NAN, NAN, 0},
+  };
+  for (const Step& s : steps) {
+    emission.SelectMaterial(s.material, s.carrier);
+    MaterialParameters& p = emission.parameters;
+    if (!std::isnan(s.electronMass)) p.electronMass = s.electronMass;
+    if (!std::isnan(s.holeMass)) p.holeMass = s.holeMass;
+    if (!std::isnan(s.divisor)) p.prefactorDivisor = s.divisor;
+    if (s.carrierAfter != 0) p.carrier = s.carrierAfter;
+    ReportFixture other;
+    Emission fresh{other.reports};
+    fresh.parameters = p;
+    SCOPED_TRACE(testing::Message() << s.material << " carrier " << s.carrier);
+    for (std::uint16_t carrier : {1, 2, 3}) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(emission.EmissionPrefactor(carrier, 77.7)),
+                std::bit_cast<std::uint64_t>(fresh.EmissionPrefactor(carrier, 77.7)));
+    }
+    EXPECT_EQ(emission.EmissionTime(250.0, 0.4, 3.0E-16), fresh.EmissionTime(250.0, 0.4, 3.0E-16));
+    EXPECT_EQ(emission.PeakTemperature(1.0E-2, 0.4, 3.0E-16),
+              fresh.PeakTemperature(1.0E-2, 0.4, 3.0E-16));
+  }
+}
+
 TEST_F(EmissionTest, LimitOfTheExponent) {
   // E / kT exactly at the limit still has a time constant; one step above
   // it has none.
