@@ -5,18 +5,57 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace dravolin {
 
+namespace text_detail {
+
+// The place of the first 0 among the sizeof(Word) characters at p, or
+// sizeof(Word) when there is none.
+template <typename Word>
+inline std::size_t FirstZero(const char* p) {
+  constexpr Word kLow = static_cast<Word>(0x7F7F7F7F7F7F7F7FULL);
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  // The high bit of each character that is 0, and of no other.
+  const Word zero = static_cast<Word>(~(((word & kLow) + kLow) | word) & ~kLow);
+  if (zero == 0) return sizeof(Word);
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(zero)) / 8;
+  }
+}
+
+// The length of a text of 4 to 16 characters, looked at in two words that
+// overlap when it is shorter than two: the first 0 of the second is the
+// text's first when the first word holds none.
+template <typename Word>
+inline std::size_t ShortTextLength(std::span<const char> s) {
+  const std::size_t first = FirstZero<Word>(s.data());
+  if (first < sizeof(Word)) return first;
+  const std::size_t last = s.size() - sizeof(Word);
+  return last + FirstZero<Word>(s.data() + last);
+}
+
+}  // namespace text_detail
+
 // The length of a text held in an array: the characters before the first 0.
 constexpr std::size_t TextLength(std::span<const char> s) {
-  // Most texts are words of a few characters, where a plain look is faster
-  // than a call; longer ones are searched by the library.
+  // Most texts are words of a few characters, looked at a word at a time
+  // or, below four, one by one; longer ones are searched by the library.
+  if (!std::is_constant_evaluated() && s.size() >= 4 && s.size() <= 16) {
+    return s.size() >= 8 ? text_detail::ShortTextLength<std::uint64_t>(s)
+                         : text_detail::ShortTextLength<std::uint32_t>(s);
+  }
   if (s.size() <= 16) {
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (s[i] == '\0') return i;

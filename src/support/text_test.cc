@@ -15,6 +15,25 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// Arrays of every size up to 20, with a 0 at every place or none, and
+// characters above 127 around it: the length is the characters before the
+// first 0, for the word-at-a-time look of the short arrays as for the rest.
+TEST(TextLength, EndsAtTheFirstZero) {
+  for (std::size_t size = 0; size <= 20; ++size) {
+    for (std::size_t zero = 0; zero <= size; ++zero) {
+      for (char other : {'a', '\x80', '\xFF', '\x01'}) {
+        std::vector<char> s(size, other);
+        if (zero < size) s[zero] = '\0';
+        // A second 0 after the first changes nothing.
+        if (zero + 3 < size) s[zero + 3] = '\0';
+        EXPECT_EQ(TextLength(s), zero) << size << " " << zero << " " << int{other};
+        EXPECT_EQ(TextView(std::string_view(s.data(), s.size())).size(), zero);
+      }
+    }
+  }
+  static_assert(TextLength(std::string_view("ab\0cdefgh", 10)) == 2);
+}
+
 TEST(StrAssign, CutsToCapacityAndTerminatesWhenShorter) {
   struct Case {
     std::string_view source;
