@@ -19,22 +19,55 @@ namespace {
 
 bool IsDigit(unsigned char code) { return code >= '0' && code <= '9'; }
 
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int n = 0; n < 100; ++n) {
+    pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
+    pairs[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
 // The digits of magnitude with a "-" in front when negative, right-aligned in
 // width; when they do not fit, the last characters that do are kept.
 std::size_t WholeNumberText(bool negative, std::uint32_t magnitude, std::span<char> s,
                             std::uint16_t width) {
-  char digits[8];
-  std::size_t first = sizeof digits;
-  do {
-    digits[--first] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  // The digits stand at the end of sixteen blanks: a text of up to eight
+  // characters, blanks in front included, is then one piece of it.
+  char digits[16];
+  std::memset(digits, ' ', sizeof digits);
+  std::size_t first = 16;
+  // Two digits at a time.
+  for (; magnitude >= 100; magnitude /= 100) {
+    first -= 2;
+    std::memcpy(digits + first, kDigitPairs.data() + 2 * (magnitude % 100), 2);
+  }
+  if (magnitude >= 10) {
+    first -= 2;
+    std::memcpy(digits + first, kDigitPairs.data() + 2 * magnitude, 2);
+  } else {
+    digits[--first] = static_cast<char>('0' + magnitude);
+  }
   if (negative) digits[--first] = '-';
-  std::string_view text(digits + first, sizeof digits - first);
+  const std::size_t size = 16 - first;
 
   const std::size_t capacity = s.size();
-  if (text.size() > capacity) text.remove_prefix(text.size() - capacity);
   const std::size_t fieldWidth = std::min<std::size_t>(width, capacity);
+  if (fieldWidth <= 8 && size <= capacity) {
+    const std::size_t length = std::max(fieldWidth, size);
+    const char* text = digits + 16 - length;
+    if (length >= 4) {
+      std::memcpy(s.data(), text, 4);
+      std::memcpy(s.data() + length - 4, text + length - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < length; ++i) s[i] = text[i];
+    }
+    Terminate(s, length);
+    return length;
+  }
+  std::string_view text(digits + first, size);
+  if (text.size() > capacity) text.remove_prefix(text.size() - capacity);
   const std::size_t blanks = fieldWidth > text.size() ? fieldWidth - text.size() : 0;
   std::fill_n(s.begin(), blanks, ' ');
   std::copy_n(text.data(), text.size(), s.data() + blanks);
@@ -90,24 +123,27 @@ double TenToMinus(int n) {
 }  // namespace
 
 void TextToCard(std::string_view s, std::uint16_t& n, bool& ok) {
-  s = TextView(s);
   n = 0;
   ok = false;
-  const std::size_t length = s.size();
-  std::size_t i = 0;
-  while (i < length && s[i] == ' ') ++i;
-  if (i == length) return;
-  if (s[i] == '-') return;
-  if (s[i] == '+') ++i;
-  while (i < length && s[i] == ' ') ++i;
-  if (i == length) return;
-  for (; i < length; ++i) {
-    const auto code = static_cast<unsigned char>(s[i]);
-    if (code <= 32) break;  // what follows the number is not looked at
-    if (!IsDigit(code)) return;
-    const auto d = static_cast<std::uint16_t>(code - '0');
-    if (n > 65535 / 10 || (n == 65535 / 10 && d > 65535 % 10)) return;
-    n = static_cast<std::uint16_t>(n * 10 + d);
+  // The text ends at its first 0, which is read as the end.
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const auto code = [end](const char* q) {
+    return q != end ? static_cast<unsigned char>(*q) : static_cast<unsigned char>(0);
+  };
+  while (code(p) == ' ') ++p;
+  if (code(p) == 0 || *p == '-') return;
+  if (*p == '+') ++p;
+  while (code(p) == ' ') ++p;
+  if (code(p) == 0) return;
+  std::uint32_t value = 0;
+  for (; p != end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c <= 32) break;  // what follows the number is not looked at
+    if (!IsDigit(c)) return;
+    value = value * 10 + (c - '0');
+    if (value > 65535) return;
+    n = static_cast<std::uint16_t>(value);
   }
   ok = true;
 }
@@ -148,56 +184,86 @@ bool ScaledReal(double m, int e, bool negative, double& x) {
   return true;
 }
 
+// The number of decimal digits of m, which is above 0.
+int DecimalDigits(std::uint64_t m) {
+  int count = 1;
+  for (std::uint64_t limit = 10; count < 19 && m >= limit; limit *= 10) ++count;
+  return count;
+}
+
+// Mantissas of at most this many digits are built in a whole number: every
+// value on the way is below 2^53, so it is the double the digit by digit
+// building makes.
+constexpr int kWholeMantissaDigits = 15;
+// Exponents of more digits than this are left to the whole reading.
+constexpr int kPlainExponentDigits = 4;
+
+// m times ten to the power e: from the tables where they hold it ready,
+// else as ScaledReal makes it.
+void WholeMantissaReal(std::uint64_t m, int e, bool negative, double& x, bool& ok) {
+  double value;
+  if (e < 0 && e >= -kTableDivisions && m < kTableMantissas) {
+    value = kTenths[m][static_cast<std::size_t>(-e)];
+  } else if (e < 0 && e >= -kWideDivisions && m < kWideMantissas) {
+    value = kWideTenths[m][static_cast<std::size_t>(-e)];
+  } else {
+    x = 0.0;
+    ok = ScaledReal(static_cast<double>(m), e, negative, x);
+    return;
+  }
+  x = negative ? -value : value;
+  ok = true;
+}
+
 // The numbers as libraries and configurations write them: blanks, a sign,
-// digits with at most one point and at least one digit, an exponent with
-// its digits, and the end or a character of code 32 or less. Gives FALSE for
-// any other text, which the whole reading below then takes; for these it
-// gives what that reading gives, digit by digit the same.
+// at most fifteen digits with at most one point and at least one digit, an
+// exponent of at most four digits, and the end or a character of code 32 or
+// less. Gives FALSE for any other text, which the whole reading below then
+// takes; for these it gives what that reading gives, to the last bit.
 bool ReadPlainReal(std::string_view s, double& x, bool& ok) {
-  const std::size_t n = s.size();
-  const auto digit = [&s, n](std::size_t i) {
-    return i < n && s[i] >= '0' && s[i] <= '9';
-  };
-  std::size_t i = 0;
-  while (i < n && s[i] == ' ') ++i;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* const end = p + s.size();
+  while (p != end && *p == ' ') ++p;
   bool negative = false;
-  if (i < n && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  double m = 0.0;
-  int digits = 0;
-  int significantCount = 0;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::uint64_t m = 0;
+  const auto* const integerStart = p;
+  for (unsigned d; p != end && (d = *p - 48U) < 10; ++p) m = m * 10 + d;
+  auto digits = p - integerStart;
   int fractionCount = 0;
-  for (; digit(i); ++i, ++digits) {
-    const int d = s[i] - '0';
-    if (d != 0 || significantCount != 0) ++significantCount;
-    m = m * 10.0 + d;
+  if (p != end && *p == '.') {
+    const auto* const fractionStart = ++p;
+    for (unsigned d; p != end && (d = *p - 48U) < 10; ++p) m = m * 10 + d;
+    fractionCount = static_cast<int>(p - fractionStart);
+    digits += fractionCount;
   }
-  if (i < n && s[i] == '.') {
-    for (++i; digit(i); ++i, ++digits, ++fractionCount) {
-      const int d = s[i] - '0';
-      if (d != 0 || significantCount != 0) ++significantCount;
-      m = m * 10.0 + d;
-    }
-  }
-  if (digits == 0) return false;
+  if (digits == 0 || digits > kWholeMantissaDigits) return false;
   int exponent = 0;
-  if (i < n && (s[i] == 'E' || s[i] == 'e')) {
-    ++i;
+  if (p != end && (*p | 0x20U) == 'e') {
+    ++p;
     bool exponentNegative = false;
-    if (i < n && (s[i] == '-' || s[i] == '+')) exponentNegative = s[i++] == '-';
-    if (!digit(i)) return false;
-    if (significantCount == 0) significantCount = 1;
-    exponent = s[i++] - '0';
-    for (; digit(i); ++i) {
-      const int t = exponent * 10 + (s[i] - '0');
-      if (!exponentNegative && t - fractionCount + significantCount > 300) return false;
-      if (exponentNegative && -t - fractionCount + significantCount < -300) return false;
-      exponent = t;
+    if (p != end && (*p == '-' || *p == '+')) exponentNegative = *p++ == '-';
+    const auto* const exponentStart = p;
+    for (unsigned d; p != end && (d = *p - 48U) < 10; ++p) {
+      if (p - exponentStart == kPlainExponentDigits) return false;
+      exponent = exponent * 10 + static_cast<int>(d);
+    }
+    const auto exponentDigits = p - exponentStart;
+    if (exponentDigits == 0) return false;
+    // The range check looks at each exponent digit after the first; the
+    // exponent only grows digit by digit, so its last value decides. With
+    // two digits and a mantissa of at most fifteen it cannot fail.
+    if (exponentDigits > 2) {
+      // The significant digits run from the first that is not 0, and count
+      // one when all are 0.
+      const int significantCount = m == 0 ? 1 : DecimalDigits(m);
+      if (!exponentNegative && exponent - fractionCount + significantCount > 300) return false;
+      if (exponentNegative && -exponent - fractionCount + significantCount < -300) return false;
     }
     if (exponentNegative) exponent = -exponent;
   }
-  if (i < n && static_cast<unsigned char>(s[i]) > 32) return false;
-  x = 0.0;
-  ok = ScaledReal(m, exponent - fractionCount, negative, x);
+  if (p != end && *p > 32) return false;
+  WholeMantissaReal(m, exponent - fractionCount, negative, x, ok);
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -51,6 +52,48 @@ TEST(TextToCard, DigitsUpToABlankOrControl) {
   }
 }
 
+TEST(TextToCard, EveryShortTextReadsAsDigitByDigit) {
+  // The reading as first written: the text cut at its first 0, blanks, a
+  // sign, blanks, then digits up to a blank or control character, checked
+  // for overflow one digit at a time.
+  const auto reference = [](std::string_view s, std::uint16_t& n, bool& ok) {
+    s = s.substr(0, s.find('\0'));
+    n = 0;
+    ok = false;
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i == s.size() || s[i] == '-') return;
+    if (s[i] == '+') ++i;
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i == s.size()) return;
+    for (; i < s.size() && static_cast<unsigned char>(s[i]) > 32; ++i) {
+      if (s[i] < '0' || s[i] > '9') return;
+      const int d = s[i] - '0';
+      if (n > 6553 || (n == 6553 && d > 5)) return;
+      n = static_cast<std::uint16_t>(n * 10 + d);
+    }
+    ok = true;
+  };
+  const std::string alphabet("0123456789012345678965535  +-x\t\0\xff", 38);
+  std::uint64_t state = 99;
+  for (int round = 0; round < 300000; ++round) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    std::string text(static_cast<std::size_t>(state >> 61), ' ');
+    for (char& ch : text) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      ch = alphabet[(state >> 33) % alphabet.size()];
+    }
+    std::uint16_t n = 1;
+    std::uint16_t expected = 2;
+    bool ok = false;
+    bool expectedOk = true;
+    TextToCard(text, n, ok);
+    reference(text, expected, expectedOk);
+    ASSERT_EQ(n, expected) << "'" << text << "'";
+    ASSERT_EQ(ok, expectedOk) << "'" << text << "'";
+  }
+}
+
 TEST(CardToText, RightAlignedAndNeverCutToWidth) {
   struct Case {
     std::uint16_t v, width;
@@ -69,6 +112,41 @@ TEST(CardToText, RightAlignedAndNeverCutToWidth) {
     EXPECT_EQ(Dump(s), c.expected) << c.v << " width " << c.width;
     std::vector<char> other(c.capacity, '#');
     EXPECT_EQ(CardText(c.v, other, c.width), View(s)) << c.v;
+  }
+}
+
+TEST(CardToText, EveryWidthAndCapacityAsTheDigitsRightAligned) {
+  // The digits, their last characters kept when the array is too small,
+  // blanks in front up to the width (no wider than the array), a 0 after
+  // them when there is room, and nothing else written.
+  const auto expected = [](std::int32_t v, std::size_t width, std::size_t capacity) {
+    std::string digits = std::to_string(v);
+    if (digits.size() > capacity) digits.erase(0, digits.size() - capacity);
+    width = std::min(width, capacity);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
+    std::vector<char> a(capacity, '#');
+    std::copy(digits.begin(), digits.end(), a.begin());
+    if (digits.size() < capacity) a[digits.size()] = '\0';
+    return a;
+  };
+  for (std::int32_t v : {0,     7,     9,     10, 42, 99,  100, 909,  999,   1000,   4711,  9999,
+                         10000, 12345, 65535, -1, -9, -10, -99, -100, -4711, -10000, -32768}) {
+    for (std::uint16_t width = 0; width <= 12; ++width) {
+      for (std::size_t capacity = 0; capacity <= 12; ++capacity) {
+        std::vector<char> s(capacity, '#');
+        if (v >= 0) {
+          CardToText(static_cast<std::uint16_t>(v), s, width);
+          std::vector<char> other(capacity, '#');
+          const std::string_view text = CardText(static_cast<std::uint16_t>(v), other, width);
+          ASSERT_EQ(other, s) << v << " width " << width << " capacity " << capacity;
+          ASSERT_EQ(text, std::string_view(s.data(), std::min(capacity, View(s).size())));
+        } else {
+          IntToText(static_cast<std::int16_t>(v), s, width);
+        }
+        ASSERT_EQ(s, expected(v, width, capacity))
+            << v << " width " << width << " capacity " << capacity;
+      }
+    }
   }
 }
 
@@ -162,6 +240,23 @@ TEST(TextToReal, InvalidTextsLeaveZero) {
   }
 }
 
+// Whether TextToReal gives the same ok flag and the same bits as the reading
+// through the states; ok receives the flag.
+::testing::AssertionResult ReadsAsTheStatesRead(const std::string& text, bool& ok) {
+  double fast = -1.0;
+  double byStates = -2.0;
+  bool statesOk = false;
+  TextToReal(text, fast, ok);
+  ReadRealByStates(text, byStates, statesOk);
+  if (ok == statesOk &&
+      std::bit_cast<std::uint64_t>(fast) == std::bit_cast<std::uint64_t>(byStates)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "'" << text << "' gives " << fast << (ok ? " ok" : " not ok") << ", the states "
+         << byStates << (statesOk ? " ok" : " not ok");
+}
+
 TEST(TextToReal, EveryTextReadsAsItsStatesRead) {
   // Texts made of the characters numbers are written with, and a few
   // others, in every order: the short way and the states agree on each.
@@ -197,18 +292,44 @@ TEST(TextToReal, EveryTextReadsAsItsStatesRead) {
       text += digits(2);
       if (next() % 7 == 0) text[next() % text.size()] = alphabet[next() % alphabet.size()];
     }
-    double fast = -1.0;
-    double byStates = -1.0;
-    bool fastOk = false;
-    bool statesOk = false;
-    TextToReal(text, fast, fastOk);
-    ReadRealByStates(text, byStates, statesOk);
-    ASSERT_EQ(fastOk, statesOk) << "'" << text << "'";
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(byStates))
-        << "'" << text << "'";
-    accepted += fastOk ? 1 : 0;
+    bool ok = false;
+    ASSERT_TRUE(ReadsAsTheStatesRead(text, ok));
+    accepted += ok ? 1 : 0;
   }
   EXPECT_GT(accepted, 100000) << "most shaped texts are numbers";
+}
+
+TEST(TextToReal, MantissasAndExponentsAtTheirLimitsReadAsTheStatesRead) {
+  // Around the fifteen digits a mantissa is built in a whole number with,
+  // the exponents of more than two and four digits and the range check.
+  std::vector<std::string> mantissas = {
+      "0", "1", "5.", ".5", "000123", "0.00001", "123.45", "9.99999999999999", "99999999999999.9"};
+  for (std::size_t length = 13; length <= 18; ++length) {
+    std::string digits;
+    for (std::size_t i = 0; i < length; ++i) digits += static_cast<char>('1' + i * 7 % 9);
+    mantissas.push_back(digits);
+    mantissas.push_back("0." + digits);
+    mantissas.push_back(digits.substr(0, 3) + "." + digits.substr(3));
+    mantissas.push_back("0000" + digits.substr(0, length - 4));
+  }
+  std::vector<std::string> exponents = {"",     "E0",   "e5",    "E+09",   "E-17",    "E99",
+                                        "E-99", "E100", "E0001", "E00001", "E-000001"};
+  for (int e = 280; e <= 316; ++e) {
+    for (const char* sign : {"E", "E-", "e+"}) {
+      exponents.push_back(sign + std::to_string(e));
+      exponents.push_back(sign + ("0" + std::to_string(e)));
+    }
+  }
+  for (const std::string& mantissa : mantissas) {
+    for (const std::string& exponent : exponents) {
+      for (const char* sign : {"", "-", " +"}) {
+        for (const char* after : {"", " 9", "\t", "x"}) {
+          bool ok = false;
+          ASSERT_TRUE(ReadsAsTheStatesRead(sign + mantissa + exponent + after, ok));
+        }
+      }
+    }
+  }
 }
 
 TEST(TextToReal, SmallMantissasAreDividedByTenOneStepAtATime) {
