@@ -28,14 +28,23 @@ void Real(std::string_view s, double& x, bool& ok) {
 }
 
 // A mark *, < or > in the first position is shown with the field's text but
-// is no part of the number.
+// is no part of the number: it reads as the blank it would be replaced by,
+// and leading blanks are skipped.
 void MarkedReal(std::string_view s, double& x, bool& ok) {
-  std::array<char, 9> copy{};
-  std::size_t n = s.size() < copy.size() ? s.size() : copy.size();
-  for (std::size_t i = 0; i < n; ++i) copy[i] = s[i];
-  if (n > 0 && (copy[0] == '*' || copy[0] == '<' || copy[0] == '>')) copy[0] = ' ';
-  Real(std::string_view(copy.data(), n), x, ok);
+  s = s.substr(0, 9);  // the width of the fields that may hold a mark
+  if (!s.empty() && (s[0] == '*' || s[0] == '<' || s[0] == '>')) s.remove_prefix(1);
+  Real(s, x, ok);
 }
+
+// The flags of four treatments for each value of their four bits, the
+// lowest bit first.
+constexpr auto kFourFlags = [] {
+  std::array<std::array<bool, 4>, 16> flags{};
+  for (unsigned bits = 0; bits < 16; ++bits) {
+    for (unsigned i = 0; i < 4; ++i) flags[bits][i] = ((bits >> i) & 1U) != 0;
+  }
+  return flags;
+}();
 
 std::uint16_t Code(const LibraryRecord& raw, std::uint16_t field) {
   return DigitValue(raw.bytes[kFieldPlaces[field].offset]);
@@ -88,8 +97,18 @@ bool ReadLibraryRecord(FileAccess& files, FileRecord& f, LibraryRecord& raw, boo
 void DecodeTableFields(const LibraryRecord& raw, DefectRecord& rec) {
   rec.idSub = Number(FieldText(raw, 1));
 
-  // The material ends at its first 0 byte, blanks and all.
-  StrAssign(TextView(FieldText(raw, 6)), rec.material);
+  // The material ends at its first 0 byte, blanks and all; it fills the
+  // whole text unless it holds one.
+  const std::string_view material = FieldText(raw, 6);
+  static_assert(decltype(rec.material)::capacity() == 8);
+  std::uint64_t word;
+  std::memcpy(&word, material.data(), sizeof word);
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  if (((word - kOnes) & ~word & (kOnes << 7)) == 0) {
+    std::memcpy(rec.material.chars.data(), &word, sizeof word);
+  } else {
+    StrAssign(TextView(material), rec.material);
+  }
 
   char carrier = FieldText(raw, 7)[0];
   rec.carrier = (carrier == 'N' || carrier == 'n') ? 1 : 2;
@@ -103,9 +122,13 @@ void DecodeTableFields(const LibraryRecord& raw, DefectRecord& rec) {
   rec.defectKind = Code(raw, 27);
 
   rec.treatmentBits = Number(FieldText(raw, 29));
-  for (std::uint16_t i = 0; i < rec.treatments.size(); ++i) {
-    rec.treatments[i] = ((rec.treatmentBits >> i) & 1U) != 0;
+  // Four treatments at a time, from a table of their flags for each four bits.
+  static_assert(sizeof(bool) == 1 && std::tuple_size_v<decltype(DefectRecord::treatments)> == 10);
+  for (std::size_t i = 0; i < 8; i += 4) {
+    std::memcpy(&rec.treatments[i], kFourFlags[(rec.treatmentBits >> i) & 15U].data(), 4);
   }
+  rec.treatments[8] = ((rec.treatmentBits >> 8) & 1U) != 0;
+  rec.treatments[9] = ((rec.treatmentBits >> 9) & 1U) != 0;
 
   Real(FieldText(raw, 14), rec.energy, rec.energyValid);
   MarkedReal(FieldText(raw, 16), rec.crossSection, rec.crossSectionValid);

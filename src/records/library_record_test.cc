@@ -136,6 +136,22 @@ TEST(DecodeDefectRecord, FieldsAsTheyDecode) {
   }
 }
 
+TEST(DecodeDefectRecord, EveryMaterialCutAndEveryTreatmentBit) {
+  DefectRecord rec;
+  for (std::size_t zero = 0; zero <= 8; ++zero) {
+    std::string material = "GaAsInPx";
+    if (zero < 8) material[zero] = '\0';
+    DecodeDefectRecord(MakeRecord({{6, material}}), rec);
+    EXPECT_EQ(rec.material.view(), std::string_view(material).substr(0, zero)) << zero;
+  }
+  for (unsigned bits = 0; bits < 1024; ++bits) {
+    DecodeDefectRecord(MakeRecord({{29, std::to_string(bits)}}), rec);
+    for (unsigned i = 0; i < rec.treatments.size(); ++i) {
+      ASSERT_EQ(rec.treatments[i], ((bits >> i) & 1U) != 0) << bits << " bit " << i;
+    }
+  }
+}
+
 TEST(DecodeDefectRecord, EveryFieldIsWrittenAnew) {
   // What a record left behind must not show in the next one, apart from the
   // second number of a pair whose first number failed.
