@@ -148,11 +148,20 @@ constexpr std::array<Entry, kTreatmentSets> kTreatmentListEntries = [] {
 
 // The bits of the set treatments, treatment 0 lowest.
 std::size_t TreatmentSet(const std::array<bool, 10>& treatments) {
-  std::size_t bits = 0;
-  for (std::size_t i = 0; i < treatments.size(); ++i) {
-    bits |= static_cast<std::size_t>(treatments[i]) << i;
+  std::size_t bits = static_cast<std::size_t>(treatments[8]) << 8 |
+                     static_cast<std::size_t>(treatments[9]) << 9;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The first eight, each a byte of 0 or 1, gathered by one product: the
+    // multiplier moves byte i's bit to bit 56 + i, and no two of its
+    // products meet, so nothing carries.
+    static_assert(sizeof(bool) == 1);
+    std::uint64_t flags;
+    std::memcpy(&flags, treatments.data(), sizeof flags);
+    return bits | static_cast<std::size_t>((flags * 0x0102040810204080ULL) >> 56);
+  } else {
+    for (std::size_t i = 0; i < 8; ++i) bits |= static_cast<std::size_t>(treatments[i]) << i;
+    return bits;
   }
-  return bits;
 }
 
 // The record identifier "main-sub": blanks go wherever they stand, the main
@@ -174,6 +183,11 @@ std::string_view IdentifierText(const FieldTexts& fields, std::span<char> out) {
     const bool kept = sub[i] != ' ';
     text[at - 1] = kept ? sub[i] : '0';
     at -= kept ? 1 : 0;
+  }
+  if (out.size() > sizeof text) {
+    std::memcpy(out.data(), text, sizeof text);
+    out[sizeof text] = '\0';
+    return {out.data(), sizeof text};
   }
   return Joined(out, {std::string_view(text, sizeof text)});
 }

@@ -33,7 +33,8 @@ class CodedWord {
   constexpr const char* data() const { return entry_->chars; }
 
   // How the text is kept: in the room that may be read, with its lengths.
-  struct Entry {
+  // A whole cache line, so that its place is found by a shift.
+  struct alignas(64) Entry {
     char chars[kReadable];
     std::uint8_t length;
     std::uint8_t trimmedLength;
