@@ -85,12 +85,19 @@ constexpr std::array<FineRow, kCoarsePoints> MakeFineRows() {
 
 constexpr std::array<FineRow, kCoarsePoints> kFineRows = MakeFineRows();
 
-// 1/T and ln T of every grid point, for the model's time constant.
+// The coarse points and the places after them that the bracket's search
+// over a power of 2 looks at.
+constexpr int kCoarseSearchLength = 64;
+static_assert(kCoarseSearchLength >= kCoarsePoints);
+
+// 1/T and 2 ln T (ln T doubled, which is exact) of every grid point, for
+// the model's time constant. Past the coarse points 1/T is 0 and 2 ln T
+// infinite, where the time constant of the model is below any window.
 struct GridLogs {
-  std::array<double, kCoarsePoints> coarseInverse{};
-  std::array<double, kCoarsePoints> coarseLog{};
+  std::array<double, kCoarseSearchLength> coarseInverse{};
+  std::array<double, kCoarseSearchLength> coarseTwoLog{};
   std::array<std::array<double, kFineRowLength>, kCoarsePoints> fineInverse{};
-  std::array<std::array<double, kFineRowLength>, kCoarsePoints> fineLog{};
+  std::array<std::array<double, kFineRowLength>, kCoarsePoints> fineTwoLog{};
   double lnTiny = 0.0;
 };
 
@@ -100,11 +107,14 @@ const GridLogs& TheGridLogs() {
     l.lnTiny = std::log(Emission::tiny);
     for (int i = 0; i < kCoarsePoints; ++i) {
       l.coarseInverse[i] = 1.0 / CoarsePoint(i);
-      l.coarseLog[i] = std::log(CoarsePoint(i));
+      l.coarseTwoLog[i] = 2.0 * std::log(CoarsePoint(i));
       for (int j = 0; j < kFineRows[i].count; ++j) {
         l.fineInverse[i][j] = 1.0 / kFineRows[i].points[j];
-        l.fineLog[i][j] = std::log(kFineRows[i].points[j]);
+        l.fineTwoLog[i][j] = 2.0 * std::log(kFineRows[i].points[j]);
       }
+    }
+    for (int i = kCoarsePoints; i < kCoarseSearchLength; ++i) {
+      l.coarseTwoLog[i] = std::numeric_limits<double>::infinity();
     }
     return l;
   }();
@@ -118,17 +128,14 @@ const GridLogs& TheGridLogs() {
 // where the search starts to look depends on it.
 double CrossingEstimate(double A, double L) {
   const GridLogs& logs = TheGridLogs();
-  const auto G = [&](int i) { return A * logs.coarseInverse[i] - 2.0 * logs.coarseLog[i] - L; };
-  // The first coarse point at which G <= 0 (tau at or below the window).
+  const auto G = [&](int i) { return A * logs.coarseInverse[i] - logs.coarseTwoLog[i] - L; };
+  // The first coarse point at which G <= 0 (tau at or below the window),
+  // kCoarsePoints where there is none: G falls along the points, and the
+  // places past them are below 0, so the points before it are the places
+  // with G > 0, counted by halving steps.
   int lo = 0;
-  int hi = kCoarsePoints;
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    if (G(mid) <= 0.0) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
+  for (int half = kCoarseSearchLength / 2; half > 0; half /= 2) {
+    if (G(lo + half - 1) > 0.0) lo += half;
   }
   if (lo == kCoarsePoints) return kHighestTemperature + 1.0;
   // The bracket's low end is 1 K (u = 1, ln u = 0) below the first point.
@@ -152,7 +159,7 @@ double CrossingEstimate(double A, double L) {
 
 // How far from the window (or from tiny), in ln tau, the model's value must
 // be to decide a point alone. The model, worked out here from tables of 1/T
-// and ln T, and the time constant as the scan computes it differ by less
+// and 2 ln T, and the time constant as the scan computes it differ by less
 // than 1E-11 within the bounds EstimatedPeakTemperature checks (a few
 // roundings of numbers up to about 1000 in size, and exp's and log's errors
 // of an ulp; 2E-13 is the most measured), so the margin leaves room by a
@@ -179,10 +186,10 @@ class CrossingTest {
         lnWindow_(lnWindow),
         L_(lnWindow + lnSigmaP) {}
 
-  bool Passes(double T, double inverse, double lnT, bool passAtWindow) {
+  bool Passes(double T, double inverse, double twoLnT, bool passAtWindow) {
     // The scan's own test for "not computed".
     if (A_ / T > Emission::tLimit) return true;
-    const double g = A_ * inverse - 2.0 * lnT - L_;
+    const double g = A_ * inverse - twoLnT - L_;
     if (g > kModelMargin) return true;
     if (g >= -kModelMargin) {
       const double tau = emission_.EmissionTime(T, E_, sigma_);
@@ -412,7 +419,7 @@ double Emission::EstimateOrNaN(double window, double E, double sigma) const {
   const int i = FirstPointPast(kCoarsePoints, GuessIndex(from, CoarsePoint(0), 10.0, kCoarsePoints),
                                [&](int n) {
                                  return test.Passes(CoarsePoint(n), logs.coarseInverse[n],
-                                                    logs.coarseLog[n], true);
+                                                    logs.coarseTwoLog[n], true);
                                });
   if (i == kCoarsePoints || !test.AboveTiny()) return 0.0;
 
@@ -421,7 +428,7 @@ double Emission::EstimateOrNaN(double window, double E, double sigma) const {
   const int j = FirstPointPast(row.count, GuessIndex(from, row.start + row.step, row.step, row.count),
                                [&](int n) {
                                  return test.Passes(row.points[n], logs.fineInverse[i][n],
-                                                    logs.fineLog[i][n], false);
+                                                    logs.fineTwoLog[i][n], false);
                                });
   if (j == row.count) {
     if (row.reachesEnd) return 0.0;
