@@ -110,7 +110,7 @@ bool SelectRecord(const Settings& s, const LibraryRecord& raw, const DefectRecor
     return false;
   }
   if (s.carrierFilter > 0 && rec.carrier != s.carrierFilter) return false;
-  if (StrCompare(s.materialFilter, "ALL") != 0) {
+  if (s.materialFilter.view() != "ALL") {
     Text<8> material;
     Normalize(FieldText(raw, 6), material);
     if (StrCompare(material, s.materialFilter) != 0) return false;
