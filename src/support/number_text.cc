@@ -19,60 +19,86 @@ namespace {
 
 bool IsDigit(unsigned char code) { return code >= '0' && code <= '9'; }
 
-// "00" to "99".
+// "00" to "99", each as the word of its two characters, the first lowest.
 constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int n = 0; n < 100; ++n) {
-    pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
-    pairs[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
+  std::array<std::uint16_t, 100> pairs{};
+  for (unsigned n = 0; n < 100; ++n) {
+    pairs[n] = static_cast<std::uint16_t>(('0' + n / 10) | ('0' + n % 10) << 8);
   }
   return pairs;
 }();
 
-// The digits of magnitude with a "-" in front when negative, right-aligned in
-// width; when they do not fit, the last characters that do are kept.
-std::size_t WholeNumberText(bool negative, std::uint32_t magnitude, std::span<char> s,
-                            std::uint16_t width) {
-  // The digits stand at the end of sixteen blanks: a text of up to eight
-  // characters, blanks in front included, is then one piece of it.
-  char digits[16];
-  std::memset(digits, ' ', sizeof digits);
-  std::size_t first = 16;
-  // Two digits at a time.
-  for (; magnitude >= 100; magnitude /= 100) {
-    first -= 2;
-    std::memcpy(digits + first, kDigitPairs.data() + 2 * (magnitude % 100), 2);
+// WholeNumberText for a text of at most eight characters, blanks included,
+// in an array of six or more: made in one word, first character lowest, two
+// digits at a time, and written as two pieces of four.
+std::size_t ShortWholeNumberText(bool negative, std::uint32_t magnitude, char* s,
+                                 std::size_t capacity, std::size_t fieldWidth) {
+  std::uint64_t text = 0;
+  std::size_t size = 0;
+  for (; magnitude >= 100; magnitude /= 100, size += 2) {
+    text = text << 16 | kDigitPairs[magnitude % 100];
   }
   if (magnitude >= 10) {
-    first -= 2;
-    std::memcpy(digits + first, kDigitPairs.data() + 2 * magnitude, 2);
+    text = text << 16 | kDigitPairs[magnitude];
+    size += 2;
   } else {
-    digits[--first] = static_cast<char>('0' + magnitude);
+    text = text << 8 | ('0' + magnitude);
+    size += 1;
   }
-  if (negative) digits[--first] = '-';
-  const std::size_t size = 16 - first;
+  if (negative) {
+    text = text << 8 | '-';
+    ++size;
+  }
+  const std::size_t length = std::max(fieldWidth, size);
+  if (length > size) {
+    const std::size_t blanks = length - size;
+    text = text << (8 * blanks) | (0x2020202020202020 >> (8 * (8 - blanks)));
+  }
+  if (length >= 4) {
+    const auto first = static_cast<std::uint32_t>(text);
+    const auto last = static_cast<std::uint32_t>(text >> (8 * (length - 4)));
+    std::memcpy(s, &first, 4);
+    std::memcpy(s + length - 4, &last, 4);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) s[i] = static_cast<char>(text >> (8 * i));
+  }
+  if (length < capacity) s[length] = '\0';
+  return length;
+}
 
+// WholeNumberText for every other width and array, out of line so that the
+// short texts take a path of few registers.
+[[gnu::noinline]] std::size_t LongWholeNumberText(bool negative, std::uint32_t magnitude,
+                                                  std::span<char> s, std::size_t fieldWidth) {
   const std::size_t capacity = s.size();
-  const std::size_t fieldWidth = std::min<std::size_t>(width, capacity);
-  if (fieldWidth <= 8 && size <= capacity) {
-    const std::size_t length = std::max(fieldWidth, size);
-    const char* text = digits + 16 - length;
-    if (length >= 4) {
-      std::memcpy(s.data(), text, 4);
-      std::memcpy(s.data() + length - 4, text + length - 4, 4);
-    } else {
-      for (std::size_t i = 0; i < length; ++i) s[i] = text[i];
-    }
-    Terminate(s, length);
-    return length;
-  }
-  std::string_view text(digits + first, size);
+  char digits[8];
+  std::size_t first = sizeof digits;
+  do {
+    digits[--first] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) digits[--first] = '-';
+  std::string_view text(digits + first, sizeof digits - first);
   if (text.size() > capacity) text.remove_prefix(text.size() - capacity);
   const std::size_t blanks = fieldWidth > text.size() ? fieldWidth - text.size() : 0;
   std::fill_n(s.begin(), blanks, ' ');
   std::copy_n(text.data(), text.size(), s.data() + blanks);
   Terminate(s, blanks + text.size());
   return blanks + text.size();
+}
+
+// The digits of magnitude with a "-" in front when negative, right-aligned in
+// width; when they do not fit, the last characters that do are kept.
+std::size_t WholeNumberText(bool negative, std::uint32_t magnitude, std::span<char> s,
+                            std::uint16_t width) {
+  const std::size_t capacity = s.size();
+  const std::size_t fieldWidth = std::min<std::size_t>(width, capacity);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (fieldWidth <= 8 && capacity >= 6) {
+      return ShortWholeNumberText(negative, magnitude, s.data(), capacity, fieldWidth);
+    }
+  }
+  return LongWholeNumberText(negative, magnitude, s, fieldWidth);
 }
 
 // Rounding adds half a unit of the last written digit, made a trifle larger
@@ -195,8 +221,6 @@ int DecimalDigits(std::uint64_t m) {
 // value on the way is below 2^53, so it is the double the digit by digit
 // building makes.
 constexpr int kWholeMantissaDigits = 15;
-// Exponents of more digits than this are left to the whole reading.
-constexpr int kPlainExponentDigits = 4;
 
 // m times ten to the power e: from the tables where they hold it ready,
 // else as ScaledReal makes it.
@@ -243,17 +267,17 @@ bool ReadPlainReal(std::string_view s, double& x, bool& ok) {
     ++p;
     bool exponentNegative = false;
     if (p != end && (*p == '-' || *p == '+')) exponentNegative = *p++ == '-';
-    const auto* const exponentStart = p;
-    for (unsigned d; p != end && (d = *p - 48U) < 10; ++p) {
-      if (p - exponentStart == kPlainExponentDigits) return false;
-      exponent = exponent * 10 + static_cast<int>(d);
-    }
-    const auto exponentDigits = p - exponentStart;
-    if (exponentDigits == 0) return false;
+    const auto digitAt = [end](const unsigned char* q) { return q != end && *q - 48U < 10; };
+    if (!digitAt(p)) return false;
+    exponent = *p++ - '0';
+    if (digitAt(p)) exponent = exponent * 10 + (*p++ - '0');
     // The range check looks at each exponent digit after the first; the
     // exponent only grows digit by digit, so its last value decides. With
     // two digits and a mantissa of at most fifteen it cannot fail.
-    if (exponentDigits > 2) {
+    if (digitAt(p)) {
+      exponent = exponent * 10 + (*p++ - '0');
+      if (digitAt(p)) exponent = exponent * 10 + (*p++ - '0');
+      if (digitAt(p)) return false;  // five digits are left to the whole reading
       // The significant digits run from the first that is not 0, and count
       // one when all are 0.
       const int significantCount = m == 0 ? 1 : DecimalDigits(m);
