@@ -276,7 +276,11 @@ Text<8> StoredName(std::string_view name) {
     return Text<8>(name);
   } else {
     std::uint64_t word = 0;
-    std::memcpy(&word, name.data(), std::min<std::size_t>(name.size(), sizeof word));
+    if (name.size() >= sizeof word) {
+      std::memcpy(&word, name.data(), sizeof word);
+    } else {
+      std::memcpy(&word, name.data(), name.size());
+    }
     // A high bit in each 0 byte that no 0 byte comes before: the lowest one
     // marks the end of the text, and the bytes from there on are cleared.
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -318,18 +322,6 @@ double Emission::MassFactorOf(double m, double divisor) {
   const double v = 100.0 * std::sqrt(cV / m);
   const double N = cN * Power(m / TRef, 1.5);
   return v * N / divisor;
-}
-
-double Emission::MassDependentFactor(std::uint16_t carrier) const {
-  const double m = carrier == 1 ? parameters.electronMass : parameters.holeMass;
-  const double divisor = parameters.prefactorDivisor;
-  const auto massBits = std::bit_cast<std::uint64_t>(m);
-  const auto divisorBits = std::bit_cast<std::uint64_t>(divisor);
-  if (selectedFactor_.known && selectedFactor_.massBits == massBits &&
-      selectedFactor_.divisorBits == divisorBits) {
-    return selectedFactor_.value;
-  }
-  return KeptMassFactor(massBits, divisorBits);
 }
 
 double Emission::KeptMassFactor(std::uint64_t massBits, std::uint64_t divisorBits) const {
@@ -514,10 +506,17 @@ double Emission::RescaledCrossSection(const DefectRecord& rec, double M) {
 }
 
 std::size_t Emission::KnownMaterialRow(std::uint64_t chars, const Text<8>& stored) {
-  // The name's place and the three after it, from a hash of its characters.
-  constexpr std::size_t kProbes = 4;
+  // The name's place, from a hash of its characters, and the three after it.
   const std::size_t home = static_cast<std::size_t>((chars * 0x9E3779B97F4A7C15ULL) >> 58);
   static_assert(std::tuple_size_v<decltype(knownNames_)> == 64);
+  const KnownName& first = knownNames_[home];
+  if (first.known && first.chars == chars) return first.row;
+  return FurtherMaterialRow(home, chars, stored);
+}
+
+std::size_t Emission::FurtherMaterialRow(std::size_t home, std::uint64_t chars,
+                                         const Text<8>& stored) {
+  constexpr std::size_t kProbes = 4;
   for (std::size_t n = 0; n < kProbes; ++n) {
     const KnownName& known = knownNames_[(home + n) % knownNames_.size()];
     if (!known.known) break;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -143,8 +144,18 @@ class Emission {
   // v * N / divisor for a mass m.
   static double MassFactorOf(double m, double divisor);
   // The factor of the given carrier's mass and the divisor in parameters:
-  // the material selection's where it holds for them, else as kept.
-  double MassDependentFactor(std::uint16_t carrier) const;
+  // the material selection's where it holds for them, else as kept. Asked
+  // for every time constant, so open to the compiler.
+  double MassDependentFactor(std::uint16_t carrier) const {
+    const double m = carrier == 1 ? parameters.electronMass : parameters.holeMass;
+    const auto massBits = std::bit_cast<std::uint64_t>(m);
+    const auto divisorBits = std::bit_cast<std::uint64_t>(parameters.prefactorDivisor);
+    if (selectedFactor_.known && selectedFactor_.massBits == massBits &&
+        selectedFactor_.divisorBits == divisorBits) {
+      return selectedFactor_.value;
+    }
+    return KeptMassFactor(massBits, divisorBits);
+  }
   double KeptMassFactor(std::uint64_t massBits, std::uint64_t divisorBits) const;
   // Constant number `number` of the current material: its masses, 0.0 for
   // any other number.
@@ -176,6 +187,8 @@ class Emission {
     bool known = false;
   };
   std::size_t KnownMaterialRow(std::uint64_t chars, const Text<8>& stored);
+  // The same for a name not at its own place (home).
+  std::size_t FurtherMaterialRow(std::size_t home, std::uint64_t chars, const Text<8>& stored);
   std::array<KnownName, 64> knownNames_{};
 
   // Null in a copy that makes no report.
