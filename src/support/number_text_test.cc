@@ -74,7 +74,8 @@ TEST(TextToCard, EveryShortTextReadsAsDigitByDigit) {
     }
     ok = true;
   };
-  const std::string alphabet("0123456789012345678965535  +-x\t\0\xff", 38);
+  constexpr char kCharacters[] = "0123456789012345678965535  +-x\t\0\xff";
+  const std::string alphabet(kCharacters, sizeof kCharacters - 1);
   std::uint64_t state = 99;
   for (int round = 0; round < 300000; ++round) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
