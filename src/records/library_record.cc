@@ -46,8 +46,18 @@ constexpr auto kFourFlags = [] {
   return flags;
 }();
 
+// DigitValue of every character, looked up for the seven coded fields of
+// every record.
+const std::array<std::uint8_t, 256> kCodeValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (unsigned code = 0; code < values.size(); ++code) {
+    values[code] = static_cast<std::uint8_t>(DigitValue(static_cast<char>(code)));
+  }
+  return values;
+}();
+
 std::uint16_t Code(const LibraryRecord& raw, std::uint16_t field) {
-  return DigitValue(raw.bytes[kFieldPlaces[field].offset]);
+  return kCodeValues[static_cast<unsigned char>(raw.bytes[kFieldPlaces[field].offset])];
 }
 
 }  // namespace

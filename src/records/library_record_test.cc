@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "support/dos_calls.h"
+#include "support/text_utilities.h"
 #include "testing/fake_break_key.h"
 #include "testing/library_image.h"
 #include "testing/memory_dos.h"
@@ -133,6 +134,22 @@ TEST(DecodeDefectRecord, FieldsAsTheyDecode) {
     DefectRecord rec;
     DecodeDefectRecord(raw, rec);
     EXPECT_EQ(Part(rec, c.part), c.expected) << c.part << " of " << c.fields.begin()->second;
+  }
+}
+
+TEST(DecodeDefectRecord, EveryCharacterOfEveryCodedField) {
+  for (unsigned code = 0; code < 256; ++code) {
+    const char ch = static_cast<char>(code);
+    const std::string_view text(&ch, 1);
+    DefectRecord rec;
+    DecodeDefectRecord(MakeRecord({{8, text}, {11, text}, {23, text}, {24, text}, {25, text},
+                                   {26, text}, {27, text}}),
+                       rec);
+    const std::uint16_t value = DigitValue(ch);
+    for (std::uint16_t decoded : {rec.observation, rec.status, rec.code23, rec.relation,
+                                  rec.technique, rec.method, rec.defectKind}) {
+      ASSERT_EQ(decoded, value) << code;
+    }
   }
 }
 
