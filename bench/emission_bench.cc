@@ -1,14 +1,17 @@
 // The peak-temperature search from the estimate against the scan of every
-// grid point that defines it, and the time constant of the tau column, on
-// levels such as a library holds.
+// grid point that defines it, the time constant of the tau column, and both
+// computed columns of a record with its material selection, on levels such
+// as a library holds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
 #include "records/emission.h"
+#include "records/library_record.h"
 #include "testing/report_fixture.h"
 
 namespace dravolin {
@@ -71,6 +74,43 @@ void EmissionTimeOfLevels(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(levels.size()));
 }
 BENCHMARK(EmissionTimeOfLevels);
+
+// The two computed columns of a record as the row maker makes them: the
+// material selected from the record's material field, then the
+// cross-section, T-max at 10 ms and tau at 300 K, with materials in a few
+// spellings and records that give a mass of their own.
+void ComputedColumnsOfRecords(benchmark::State& state) {
+  ReportFixture fixture;
+  Emission emission{fixture.reports};
+  const std::vector<Level> levels = Levels();
+  static constexpr const char* kMaterials[] = {"GaAs    ", "gaas    ", "G a A s ", "InP     ",
+                                               "AlGaAs  ", "Si      ", "Ge      ", "GaN     "};
+  std::vector<DefectRecord> records(levels.size());
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    DefectRecord& rec = records[i];
+    rec.material = Text<8>(kMaterials[i % std::size(kMaterials)]);
+    rec.carrier = levels[i].carrier;
+    rec.energy = levels[i].E;
+    rec.energyValid = true;
+    rec.crossSection = levels[i].sigma;
+    rec.crossSectionValid = true;
+    rec.mass = i % 3 == 0 ? 0.1 : 0.0;
+    rec.massValid = i % 3 == 0;
+  }
+  for (auto _ : state) {
+    for (const DefectRecord& rec : records) {
+      emission.SelectMaterial(rec.material.view(), rec.carrier);
+      const double T =
+          emission.PeakTemperature(1.0E-2, rec.energy, emission.EffectiveCrossSection(0.0, rec));
+      const double tau =
+          emission.EmissionTime(300.0, rec.energy, emission.EffectiveCrossSection(0.0, rec));
+      benchmark::DoNotOptimize(T);
+      benchmark::DoNotOptimize(tau);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+}
+BENCHMARK(ComputedColumnsOfRecords);
 
 }  // namespace
 }  // namespace dravolin
