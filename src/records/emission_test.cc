@@ -108,8 +108,9 @@ TEST_F(EmissionTest, MaterialSelectionOfManyNamesInTurn) {
     ASSERT_EQ(p.holeMass, q.holeMass) << draw;
     ASSERT_EQ(p.carrier, carrier);
     ASSERT_EQ(p.currentMaterial, 1);
-    ASSERT_EQ(p.materialNames[1].chars, Text<8>(name).chars) << draw;
-    const std::string_view eight = Text<8>(name).view();
+    const Text<8> stored(name);
+    ASSERT_EQ(p.materialNames[1].chars, stored.chars) << draw;
+    const std::string_view eight = stored.view();
     const bool listed = SameNormalized(eight, "GaAs") || SameNormalized(eight, "InP") ||
                         SameNormalized(eight, "AlGaAs");
     ASSERT_EQ(p.electronMass == 1.08, !listed) << draw;
