@@ -134,9 +134,12 @@ std::size_t LastSeparator(std::string_view text) {
 // The cell of a record number right-aligned in width, written in place:
 // the number is at most five digits, blanks go in front of it only, so
 // there is nothing to trim, and no digit is a TeX special.
+constexpr std::size_t kCardinalRoom = 8;
+char* CardinalTo(std::uint16_t n, std::uint16_t width, char* at) {
+  return at + CardText(n, std::span<char>(at, kCardinalRoom), width).size();
+}
 void WriteCardinal(std::uint16_t n, std::uint16_t width, RowText& row) {
-  constexpr std::size_t kRoom = 8;
-  row.Added(CardText(n, std::span<char>(row.Room(kRoom), kRoom), width).size());
+  row.AddedUpTo(CardinalTo(n, width, row.Room(kCardinalRoom)));
 }
 
 }  // namespace
@@ -229,10 +232,13 @@ CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
   const Column& c = ColumnOf(column);
   switch (c.making) {
     case CellMaking::kField:
-      // A field that is not brought to a width is shown as it stands.
-      if (c.width == WidthRule::kWhole) return {CellWay::kField, c.field};
+      // A short field that is not brought to a width is shown as it stands.
+      if (c.width == WidthRule::kWhole && FieldPlaceOf(c.field).length < 16) {
+        return {CellWay::kField, c.field};
+      }
       break;
     case CellMaking::kWord:
+      // Every coded field is a short one.
       if (ShowsStoredCode(settings_, c.word)) return {CellWay::kField, c.field};
       // The treatment letters are made.
       if (c.word == ColumnWord::kTreatments && settings_.treatmentStyle == 1) break;
@@ -245,12 +251,9 @@ CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
   return {};
 }
 
-void CellTexts::LongFieldCell(std::string_view cell, RowText& row) const {
-  AppendEscaped(settings_.outputMode, settings_.keepTrailingBlanks ? cell : TrimmedRight(cell), row);
-}
-
-void CellTexts::RunningNumberCell(std::uint16_t runningNumber, RowText& row) {
-  WriteCardinal(runningNumber, ColumnOf(37).fixedWidth, row);
+char* CellTexts::RunningNumberCellTo(std::uint16_t runningNumber, char* at) {
+  static_assert(kCardinalRoom <= kCellRoom);
+  return CardinalTo(runningNumber, ColumnOf(37).fixedWidth, at);
 }
 
 std::string_view CellTexts::EnergyText(const Column& column, std::uint16_t carrier,

@@ -38,9 +38,9 @@ class CellTexts {
   void MadeCell(std::uint16_t column, std::uint16_t recordIndex, const FieldTexts& fields,
                 const DefectRecord& rec, const DefectText& txt, RowText& row);
   // How the cell of a column is made: by MadeCell, or, for the columns
-  // that show a stored field or a word of the record as it stands, by
-  // FieldCell or WordCell. Depends on the column and the settings alone, so
-  // it is found once per run.
+  // that show a stored field of fewer than sixteen characters or a word of
+  // the record as it stands, by FieldCellTo or WordCellTo. Depends on the
+  // column and the settings alone, so it is found once per run.
   enum class CellWay : std::uint8_t { kMade, kField, kWord, kPlainWord, kRunningNumber };
   struct CellPlan {
     CellWay way = CellWay::kMade;
@@ -48,14 +48,20 @@ class CellTexts {
     std::uint16_t source = 0;
   };
   CellPlan PlanCell(std::uint16_t column) const;
-  // The cells of such columns. The field texts must point into their
-  // record, as FindFieldTexts makes them.
-  // Asked for most cells of every row, so they are open to the compiler.
-  void FieldCell(std::uint16_t field, const FieldTexts& fields, RowText& row) const;
-  void WordCell(ColumnWord word, bool plain, const DefectText& txt, RowText& row) const;
-  // The cell of column 37, the running number: the one cell that depends on
-  // the records before, not on the record.
-  void RunningNumberCell(std::uint16_t runningNumber, RowText& row);
+  // The cells of such columns and of the running number, written from at
+  // on, where kCellRoom bytes may be written; each returns the end of its
+  // cell. The field texts must point into their record, as FindFieldTexts
+  // makes them. Asked for most cells of every row, so they are open to the
+  // compiler.
+  static constexpr std::size_t kCellRoom = EscapeRoom(CodedWord::kReadable);
+  char* FieldCellTo(std::uint16_t field, const FieldTexts& fields, char* at) const;
+  char* WordCellTo(ColumnWord word, bool plain, const DefectText& txt, char* at) const;
+  // Column 37, the running number: the one cell that depends on the
+  // records before, not on the record.
+  static char* RunningNumberCellTo(std::uint16_t runningNumber, char* at);
+  void RunningNumberCell(std::uint16_t runningNumber, RowText& row) {
+    row.AddedUpTo(RunningNumberCellTo(runningNumber, row.Room(kCellRoom)));
+  }
   // The material selection of the emission physics, for the record whose
   // cells come next.
   void SelectMaterial(std::string_view name, std::uint16_t carrier) {
@@ -63,8 +69,6 @@ class CellTexts {
   }
 
  private:
-  // FieldCell for a text of sixteen characters or more.
-  void LongFieldCell(std::string_view cell, RowText& row) const;
   // Whether the output mode escapes TeX specials.
   bool Escapes() const { return settings_.outputMode == 0 || settings_.outputMode == 1; }
   // The energy in the column's width and decimals, marked for its carrier
@@ -87,44 +91,38 @@ class CellTexts {
   Text<kCellLength> work_;
 };
 
-inline void CellTexts::FieldCell(std::uint16_t field, const FieldTexts& fields,
-                                 RowText& row) const {
+inline char* CellTexts::FieldCellTo(std::uint16_t field, const FieldTexts& fields,
+                                   char* at) const {
   const std::string_view cell = fields[field];
-  const std::size_t n = cell.size();
-  if (n >= 16) {
-    LongFieldCell(cell, row);
-    return;
-  }
-  // The field's text lies in the record it was found in, and every field
-  // shown as stored is short and lies far enough inside the record that
-  // sixteen bytes from its start may be read (a test of the plan holds the
-  // layout to that): one look at them finds both where its trailing blanks
-  // begin and whether it holds a TeX special.
+  // The field's text lies in the record it was found in; it is shorter than
+  // sixteen characters and lies far enough inside the record that sixteen
+  // bytes from its start may be read (a test of the plan holds the layout
+  // to that): one look at them finds both where its trailing blanks begin
+  // and whether it holds a TeX special.
   const sixteen::Sixteen v = sixteen::Load(cell.data());
-  const std::size_t kept = settings_.keepTrailingBlanks
-                               ? n
-                               : sixteen::TrimmedLength(sixteen::AboveBlank(v) & sixteen::First(n));
+  const std::size_t kept =
+      settings_.keepTrailingBlanks
+          ? cell.size()
+          : sixteen::TrimmedLength(sixteen::AboveBlank(v) & sixteen::First(cell.size()));
   if (Escapes() && (escape_detail::SpecialsMask(v) & sixteen::First(kept)) != 0) {
-    AppendEscaped(settings_.outputMode, cell.substr(0, kept), row);
-    return;
+    return EscapeTo(settings_.outputMode, cell.substr(0, kept), at);
   }
-  std::memcpy(row.Room(sizeof v), &v, sizeof v);
-  row.Added(kept);
+  std::memcpy(at, &v, sizeof v);
+  return at + kept;
 }
 
-inline void CellTexts::WordCell(ColumnWord word, bool plain, const DefectText& txt,
-                                RowText& row) const {
+inline char* CellTexts::WordCellTo(ColumnWord word, bool plain, const DefectText& txt,
+                                   char* at) const {
   const CodedWord& coded = CodedWordOf(word, txt);
   // The word knows its length with and without its trailing blanks, and
   // whether it holds a character escaping would change: mostly it is
   // copied whole, in the room that may be read, and its length counted.
   const std::string_view cell = settings_.keepTrailingBlanks ? coded.view() : coded.trimmed();
   if (plain || coded.plain() || !Escapes()) {
-    std::memcpy(row.Room(CodedWord::kReadable), coded.data(), CodedWord::kReadable);
-    row.Added(cell.size());
-    return;
+    std::memcpy(at, coded.data(), CodedWord::kReadable);
+    return at + cell.size();
   }
-  AppendEscaped(settings_.outputMode, cell, row);
+  return EscapeTo(settings_.outputMode, cell, at);
 }
 
 }  // namespace dravolin

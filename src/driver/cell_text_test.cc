@@ -440,6 +440,33 @@ TEST_F(CellTextTest, FieldsShownAsStoredAreTrimmedAndEscapedWhateverFollowsThem)
   }
 }
 
+TEST_F(CellTextTest, ARowOfManyLongCellsIsWhole) {
+  // Cells written in place get room for several at a time; a row of 37
+  // escaped treatment lists and stored fields needs that room made anew
+  // several times, and holds every cell whole.
+  Field(29, "1023").Field(3, "a_b%c").Field(5, "<x>");
+  settings.treatmentStyle = 2;
+  settings.outputMode = 1;
+  const std::string list = Cell(29);
+  ASSERT_NE(list.find("\\_"), std::string::npos) << "the list holds an escaped special";
+  const std::string field3 = Cell(3);
+  const std::string field5 = Cell(5);
+  settings.columnCount = 37;
+  std::string expected = " ";
+  for (std::uint16_t k = 1; k <= 37; ++k) {
+    const std::uint16_t column = k % 5 == 0 ? 3 : k % 7 == 0 ? 5 : 29;
+    settings.columnList[k] = column;
+    expected += column == 3 ? field3 : column == 5 ? field5 : list;
+    if (k < 37) expected += " & ";
+  }
+  expected += " \\\\";
+  RowMaker maker(settings, cells);
+  maker.Select(raw);
+  RowText row;
+  maker.MakeRow(raw, 1, 1, row);
+  EXPECT_EQ(row.view(), expected);
+}
+
 TEST_F(CellTextTest, Escaping) {
   Field(9, "50% & a_b <x> |^ \"q\" $");
   settings.column9Width = 50;

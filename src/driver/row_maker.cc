@@ -66,34 +66,50 @@ void RowMaker::Assemble(const LibraryRecord& raw, std::uint16_t recordIndex,
     cells_.SelectMaterial(FieldText(raw, 6), rec_.carrier);
     FindFieldTexts(raw, fields_);
   }
+  // The cells that are written in place, and the separators, go into room
+  // made for several of them at a time; a made cell is appended to the row
+  // itself, and the room is made anew after it.
+  constexpr std::size_t kCellAndSeparator = CellTexts::kCellRoom + sizeof cellSeparator_;
+  constexpr std::size_t kRoom = 4 * kCellAndSeparator;
+  char* at = row.Room(kRoom);
+  char* limit = at + kRoom;
   for (std::uint16_t k = 1; k <= s.columnCount; ++k) {
+    if (static_cast<std::size_t>(limit - at) < kCellAndSeparator) {
+      row.AddedUpTo(at);
+      at = row.Room(kRoom);
+      limit = at + kRoom;
+    }
     const CellTexts::CellPlan plan = plans_[k];
     switch (plan.way) {
       case CellTexts::CellWay::kField:
-        cells_.FieldCell(plan.source, fields_, row);
+        at = cells_.FieldCellTo(plan.source, fields_, at);
         break;
       case CellTexts::CellWay::kWord:
       case CellTexts::CellWay::kPlainWord:
-        cells_.WordCell(static_cast<ColumnWord>(plan.source),
-                        plan.way == CellTexts::CellWay::kPlainWord, txt_, row);
+        at = cells_.WordCellTo(static_cast<ColumnWord>(plan.source),
+                               plan.way == CellTexts::CellWay::kPlainWord, txt_, at);
         break;
       case CellTexts::CellWay::kRunningNumber:
         if (places != nullptr) {
-          places->at[places->count++] = static_cast<std::uint32_t>(row.size());
+          places->at[places->count++] = static_cast<std::uint32_t>(at - row.view().data());
         } else {
-          cells_.RunningNumberCell(runningNumber, row);
+          at = CellTexts::RunningNumberCellTo(runningNumber, at);
         }
         break;
       case CellTexts::CellWay::kMade:
+        row.AddedUpTo(at);
         cells_.MadeCell(s.columnList[k], recordIndex, fields_, rec_, txt_, row);
+        at = row.Room(kRoom);
+        limit = at + kRoom;
         break;
     }
     if (k < s.columnCount) {
       // The whole padded separator is copied, its own length counted.
-      std::memcpy(row.Room(cellSeparator_.size()), cellSeparator_.data(), cellSeparator_.size());
-      row.Added(cellSeparatorLength_);
+      std::memcpy(at, cellSeparator_.data(), cellSeparator_.size());
+      at += cellSeparatorLength_;
     }
   }
+  row.AddedUpTo(at);
 
   if (s.outputMode == 3) return;
   if (s.outputMode == 2) {

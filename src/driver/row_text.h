@@ -49,6 +49,9 @@ class RowText {
     return chars_.get() + size_;
   }
   void Added(std::size_t n) { size_ += n; }
+  // The same for a writer that wrote on from where Room pointed: end is
+  // where it stopped, within the room it was given.
+  void AddedUpTo(const char* end) { size_ = static_cast<std::size_t>(end - chars_.get()); }
 
  private:
   // The first and the last sizeof(Word) characters, which overlap when n is

@@ -29,8 +29,9 @@ constexpr std::string_view Replacement(char ch) {
   }
 }
 
-// The longest of them.
+// The longest of them, which the room for an escaped text allows for.
 constexpr std::size_t kLongestReplacement = 10;
+static_assert(EscapeRoom(1) == kLongestReplacement + 16);
 
 // What each character becomes, by code: its replacement, or itself.
 struct Escape {
@@ -79,29 +80,32 @@ void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out
     out.Append(text);
     return;
   }
-  // Each character is looked at once, in order, and what it becomes is
-  // never looked at again. Most texts hold nothing to escape: a short one
-  // is looked through whole and copied at once, a long one sixteen
-  // characters at a time; only the sixteen around a special character are
-  // written one by one, each as its text in the escape table.
+  out.AddedUpTo(EscapeTo(outputMode, text, out.Room(EscapeRoom(text.size()))));
+}
+
+char* EscapeTo(std::uint16_t outputMode, std::string_view text, char* out) {
   const std::size_t n = text.size();
   const char* in = text.data();
+  if (outputMode != 0 && outputMode != 1) {
+    RowText::CopyText(out, in, n);
+    return out + n;
+  }
+  // Each character is looked at once, in order, and what it becomes is
+  // never looked at again. Most texts hold nothing to escape: a short one
+  // is looked through whole in sixteen characters of which the rest are 0
+  // bytes, and copied from there.
   if (n < 16) {
-    // Looked through at once in sixteen characters of which the rest are
-    // 0 bytes, and copied from there.
     const Padded padded = PaddedText(in, n);
     if (!AnySpecial(padded.chars)) {
-      std::memcpy(out.Room(sizeof padded.chars), padded.chars, sizeof padded.chars);
-      out.Added(n);
-      return;
+      std::memcpy(out, padded.chars, sizeof padded.chars);
+      return out + n;
     }
   }
   // The sixteen characters from each place are written at once, and as
   // many of them count as come before the first special character among
   // them; that character's replacement follows (written as sixteen bytes,
   // of which its length counts), and the next sixteen begin after it.
-  char* const start = out.Room(n * kLongestReplacement + sizeof(Escape{}.text));
-  char* end = start;
+  char* end = out;
   std::size_t i = 0;
   while (i < n) {
     const std::size_t left = n - i;
@@ -130,7 +134,7 @@ void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out
     end += escape.length;
     ++i;
   }
-  out.Added(static_cast<std::size_t>(end - start));
+  return end;
 }
 
 void EscapeTeX(std::uint16_t outputMode, std::span<char> text) {

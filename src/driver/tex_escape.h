@@ -14,6 +14,12 @@ namespace dravolin {
 // Appends text to out with its TeX special characters escaped when
 // outputMode is 0 or 1, and as it stands in the other modes. Nothing is cut.
 void AppendEscaped(std::uint16_t outputMode, std::string_view text, RowText& out);
+// The room EscapeTo needs for a text of n characters: the longest
+// replacement (10 characters) for each, and sixteen bytes more.
+constexpr std::size_t EscapeRoom(std::size_t n) { return n * 10 + 16; }
+// The same as AppendEscaped, written from out on, where EscapeRoom of the
+// text's length may be written; returns the end of what was written.
+char* EscapeTo(std::uint16_t outputMode, std::string_view text, char* out);
 // Escapes the TeX special characters of text in place; an insertion that
 // passes the capacity drops characters at the end. Does nothing unless
 // outputMode is 0 or 1.
