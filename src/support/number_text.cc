@@ -386,8 +386,10 @@ void ReadRealByStates(std::string_view s, double& x, bool& ok) {
 namespace {
 
 // The text of x into s and its length; 0, with nothing written, when it
-// cannot be had.
-std::size_t WriteReal(double x, std::int16_t digits, std::uint16_t width, std::span<char> s) {
+// cannot be had. Made part of each of its two callers, which spares a call
+// for every number written.
+[[gnu::always_inline]] inline std::size_t WriteReal(double x, std::int16_t digits,
+                                                    std::uint16_t width, std::span<char> s) {
   const bool exponentForm = digits < 0;
   const int decimals = exponentForm ? -static_cast<int>(digits) : digits;
   const std::size_t length =
