@@ -29,8 +29,9 @@ void Real(std::string_view s, double& x, bool& ok) {
 
 // A mark *, < or > in the first position is shown with the field's text but
 // is no part of the number: it reads as the blank it would be replaced by,
-// and leading blanks are skipped.
-void MarkedReal(std::string_view s, double& x, bool& ok) {
+// and leading blanks are skipped. Made part of the decoding, which reads
+// four such fields of every record.
+[[gnu::always_inline]] inline void MarkedReal(std::string_view s, double& x, bool& ok) {
   s = s.substr(0, 9);  // the width of the fields that may hold a mark
   if (!s.empty() && (s[0] == '*' || s[0] == '<' || s[0] == '>')) s.remove_prefix(1);
   Real(s, x, ok);
