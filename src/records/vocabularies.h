@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -58,6 +59,8 @@ struct DefectText {
   CodedWord defectKindWord;
   // The words of the set treatments joined by commas, cut to 46 characters.
   CodedWord treatmentList;
+  // The word of no coded field, always empty.
+  CodedWord noWord;
 };
 
 // Fills txt with the words of the coded fields of rec.
@@ -71,21 +74,17 @@ void ColumnText(std::uint16_t column, const LibraryRecord& raw, const DefectText
 // record's fields into work and cut to its capacity.
 std::string_view MadeColumnText(std::uint16_t column, const FieldTexts& fields,
                                 std::span<char> work);
-// The word of txt that a column shows.
+// The word of txt that a column shows, found without a branch: the member
+// of each ColumnWord, kNone's being a word that is always empty.
 inline const CodedWord& CodedWordOf(ColumnWord word, const DefectText& txt) {
-  static constexpr CodedWord kNoWord{};
-  switch (word) {
-    case ColumnWord::kCarrier: return txt.carrierLetter;
-    case ColumnWord::kObservation: return txt.observationWord;
-    case ColumnWord::kStatus: return txt.statusWord;
-    case ColumnWord::kRelation: return txt.relationWord;
-    case ColumnWord::kTechnique: return txt.techniqueWord;
-    case ColumnWord::kMethod: return txt.methodWord;
-    case ColumnWord::kDefectKind: return txt.defectKindWord;
-    case ColumnWord::kTreatments: return txt.treatmentList;
-    case ColumnWord::kNone: break;
-  }
-  return kNoWord;
+  static constexpr CodedWord DefectText::*kMembers[] = {
+      &DefectText::noWord,        &DefectText::carrierLetter, &DefectText::observationWord,
+      &DefectText::statusWord,    &DefectText::relationWord,  &DefectText::techniqueWord,
+      &DefectText::methodWord,    &DefectText::defectKindWord, &DefectText::treatmentList,
+  };
+  static_assert(std::size(kMembers) == static_cast<std::size_t>(ColumnWord::kTreatments) + 1);
+  const auto n = static_cast<std::size_t>(word);
+  return txt.*kMembers[n < std::size(kMembers) ? n : 0];
 }
 inline std::string_view WordView(ColumnWord word, const DefectText& txt) {
   return CodedWordOf(word, txt).view();
