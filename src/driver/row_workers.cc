@@ -73,7 +73,7 @@ unsigned RowWorkers::ThreadsFor(const char* asked, unsigned processors, std::uin
               "; the default is taken";
   }
   // On two processors a worker only takes turns with the loop, and below
-  // about a thousand records starting one costs what it gains; beyond
+  // about three thousand records starting one costs what it gains; beyond
   // three, the workers make rows faster than the loop writes them, and only
   // wait.
   if (processors <= 2 || recordCount < kFewestRecords) return 0;

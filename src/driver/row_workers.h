@@ -72,7 +72,7 @@ class RowWorkers {
   // they save.
   static constexpr unsigned kMostThreads = 64;
   static constexpr unsigned kDefaultMostThreads = 3;
-  static constexpr std::uint32_t kFewestRecords = 1024;
+  static constexpr std::uint32_t kFewestRecords = 4096;
   static unsigned ThreadsFor(const char* asked, unsigned processors, std::uint32_t recordCount,
                              std::string& warning);
 
