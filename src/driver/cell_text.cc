@@ -163,6 +163,13 @@ void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
     case CellMaking::kDate:
     case CellMaking::kIdentifier:
       cell = MadeColumnText(c.number, fields, work_);
+      // Ten characters at most, made at the start of the work text, so
+      // sixteen bytes from there may be read.
+      static_assert(kCellLength >= 16);
+      if (cell.size() < 16) {
+        row.AddedUpTo(ShortCellTo(cell, row.Room(kCellRoom)));
+        return;
+      }
       break;
     case CellMaking::kEnergy:
       cell = EnergyText(c, rec.carrier, rec.energy);

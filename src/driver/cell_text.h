@@ -69,6 +69,10 @@ class CellTexts {
   }
 
  private:
+  // The cell of a text of fewer than sixteen characters of which sixteen
+  // bytes from its start may be read, trimmed and escaped, written from at
+  // on as FieldCellTo writes.
+  char* ShortCellTo(std::string_view cell, char* at) const;
   // Whether the output mode escapes TeX specials.
   bool Escapes() const { return settings_.outputMode == 0 || settings_.outputMode == 1; }
   // The energy in the column's width and decimals, marked for its carrier
@@ -93,12 +97,16 @@ class CellTexts {
 
 inline char* CellTexts::FieldCellTo(std::uint16_t field, const FieldTexts& fields,
                                    char* at) const {
-  const std::string_view cell = fields[field];
   // The field's text lies in the record it was found in; it is shorter than
   // sixteen characters and lies far enough inside the record that sixteen
   // bytes from its start may be read (a test of the plan holds the layout
-  // to that): one look at them finds both where its trailing blanks begin
-  // and whether it holds a TeX special.
+  // to that).
+  return ShortCellTo(fields[field], at);
+}
+
+inline char* CellTexts::ShortCellTo(std::string_view cell, char* at) const {
+  // One look at the sixteen bytes finds both where the text's trailing
+  // blanks begin and whether it holds a TeX special.
   const sixteen::Sixteen v = sixteen::Load(cell.data());
   const std::size_t kept =
       settings_.keepTrailingBlanks

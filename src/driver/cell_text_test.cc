@@ -467,6 +467,31 @@ TEST_F(CellTextTest, ARowOfManyLongCellsIsWhole) {
   EXPECT_EQ(row.view(), expected);
 }
 
+TEST_F(CellTextTest, DateAndIdentifierAreEscapedAsTheyAreMade) {
+  // Whatever their fields hold, the date and the identifier in the TeX
+  // modes are the texts of the other modes, escaped.
+  const std::string alphabet = std::string(" \t1234567890._%$<>^|\"&") + "\x80";
+  std::uint32_t state = 17;
+  for (int round = 0; round < 300; ++round) {
+    for (std::uint16_t field : {1, 2, 10}) {
+      std::string text(FieldPlaceOf(field).length, ' ');
+      for (char& ch : text) {
+        state = state * 1103515245U + 12345U;
+        ch = alphabet[(state >> 16) % alphabet.size()];
+      }
+      Field(field, text);
+    }
+    for (std::uint16_t column : {10, 33}) {
+      settings.outputMode = 3;
+      const std::string plain = Cell(column);
+      RowText escaped;
+      AppendEscaped(1, plain, escaped);
+      settings.outputMode = 1;
+      EXPECT_EQ(Cell(column), escaped.view()) << "round " << round << ", column " << column;
+    }
+  }
+}
+
 TEST_F(CellTextTest, Escaping) {
   Field(9, "50% & a_b <x> |^ \"q\" $");
   settings.column9Width = 50;
