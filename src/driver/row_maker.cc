@@ -26,11 +26,8 @@ RowMaker::RowMaker(const Settings& settings, CellTexts& cells)
 
 bool RowMaker::Select(const LibraryRecord& raw) {
   DecodeTableFields(raw, rec_);
-  // The words of the coded fields are only for the row of a record the
-  // selection takes.
-  if (!SelectRecord(settings_, raw, rec_)) return false;
   MakeDefectText(rec_, txt_);
-  return true;
+  return SelectRecord(settings_, raw, rec_);
 }
 
 void RowMaker::MakeRow(const LibraryRecord& raw, std::uint16_t recordIndex,
