@@ -279,7 +279,9 @@ Text<8> StoredName(std::string_view name) {
     if (name.size() >= sizeof word) {
       std::memcpy(&word, name.data(), sizeof word);
     } else {
-      std::memcpy(&word, name.data(), name.size());
+      for (std::size_t i = 0; i < name.size(); ++i) {
+        word |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+      }
     }
     // A high bit in each 0 byte that no 0 byte comes before: the lowest one
     // marks the end of the text, and the bytes from there on are cleared.
@@ -505,17 +507,16 @@ double Emission::RescaledCrossSection(const DefectRecord& rec, double M) {
   return sigma;
 }
 
-std::size_t Emission::KnownMaterialRow(std::uint64_t chars, const Text<8>& stored) {
+std::size_t Emission::KnownMaterialRow(std::uint64_t chars) {
   // The name's place, from a hash of its characters, and the three after it.
   const std::size_t home = static_cast<std::size_t>((chars * 0x9E3779B97F4A7C15ULL) >> 58);
   static_assert(std::tuple_size_v<decltype(knownNames_)> == 64);
   const KnownName& first = knownNames_[home];
   if (first.known && first.chars == chars) return first.row;
-  return FurtherMaterialRow(home, chars, stored);
+  return FurtherMaterialRow(home, chars);
 }
 
-std::size_t Emission::FurtherMaterialRow(std::size_t home, std::uint64_t chars,
-                                         const Text<8>& stored) {
+std::size_t Emission::FurtherMaterialRow(std::size_t home, std::uint64_t chars) {
   constexpr std::size_t kProbes = 4;
   for (std::size_t n = 0; n < kProbes; ++n) {
     const KnownName& known = knownNames_[(home + n) % knownNames_.size()];
@@ -531,7 +532,8 @@ std::size_t Emission::FurtherMaterialRow(std::size_t home, std::uint64_t chars,
       break;
     }
   }
-  knownNames_[place] = {chars, static_cast<std::uint8_t>(MaterialRow(stored)), true};
+  const auto row = static_cast<std::uint8_t>(MaterialRow(std::bit_cast<Text<8>>(chars)));
+  knownNames_[place] = {chars, row, true};
   return knownNames_[place].row;
 }
 
@@ -581,7 +583,7 @@ void Emission::SelectMaterial(std::string_view name, std::uint16_t carrier) {
   // word: the same word is the same name.
   static_assert(sizeof(stored.chars) == sizeof(std::uint64_t));
   const auto chars = std::bit_cast<std::uint64_t>(stored.chars);
-  const std::size_t row = KnownMaterialRow(chars, stored);
+  const std::size_t row = KnownMaterialRow(chars);
   const MaterialMasses& masses = kMaterials[row];
   MaterialParameters& p = parameters;
   p.electronMass = masses.electronMass;

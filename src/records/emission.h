@@ -186,9 +186,9 @@ class Emission {
     std::uint8_t row = 0;
     bool known = false;
   };
-  std::size_t KnownMaterialRow(std::uint64_t chars, const Text<8>& stored);
+  std::size_t KnownMaterialRow(std::uint64_t chars);
   // The same for a name not at its own place (home).
-  std::size_t FurtherMaterialRow(std::size_t home, std::uint64_t chars, const Text<8>& stored);
+  std::size_t FurtherMaterialRow(std::size_t home, std::uint64_t chars);
   std::array<KnownName, 64> knownNames_{};
 
   // Null in a copy that makes no report.
