@@ -121,6 +121,25 @@ const GridLogs& TheGridLogs() {
   return logs;
 }
 
+// ln x of a normal x > 0 within 2E-6, from its exponent and a short series
+// in its mantissa: for where the searches start to look, never for a result.
+double RoughLog(double x) {
+  constexpr std::uint64_t kMantissa = 0x000FFFFFFFFFFFFFULL;
+  constexpr double kLn2 = 0.6931471805599453;
+  constexpr double kSqrt2 = 1.4142135623730951;
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  int e = static_cast<int>(bits >> 52) - 1023;
+  double m = std::bit_cast<double>((bits & kMantissa) | std::bit_cast<std::uint64_t>(1.0));
+  if (m > kSqrt2) {
+    m *= 0.5;
+    ++e;
+  }
+  // ln m = 2 artanh s with |s| <= 0.172: the first term left out is below 2E-6.
+  const double s = (m - 1.0) / (m + 1.0);
+  const double s2 = s * s;
+  return e * kLn2 + s * (2.0 + s2 * (2.0 / 3.0 + s2 * (2.0 / 5.0)));
+}
+
 // Where the time constant of the model crosses the window: with u = 1/T, A
 // = E/k and L = ln(window * sigma * P), ln(tau / window) = A u + 2 ln u - L,
 // which rises with u. The coarse points bracket the root, a straight line
@@ -149,7 +168,7 @@ double CrossingEstimate(double A, double L) {
   // 2T) K over 10 K. Below a hundredth of a kelvin it is left as it is.
   if (A * u + 2.0 > 2500.0 * u) return 1.0 / u;
   for (int n = 0; n < 3; ++n) {
-    const double next = u - (A * u + 2.0 * std::log(u) - L) / (A + 2.0 / u);
+    const double next = u - (A * u + 2.0 * RoughLog(u) - L) / (A + 2.0 / u);
     const bool close = std::fabs(next - u) < 1.0E-5 * u;
     u = next;
     if (close || !(u > 0.0)) break;
