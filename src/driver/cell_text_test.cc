@@ -441,23 +441,25 @@ TEST_F(CellTextTest, FieldsShownAsStoredAreTrimmedAndEscapedWhateverFollowsThem)
 }
 
 TEST_F(CellTextTest, ARowOfManyLongCellsIsWhole) {
-  // Cells written in place get room for several at a time; a row of 37
-  // escaped treatment lists and stored fields needs that room made anew
-  // several times, and holds every cell whole.
-  Field(29, "1023").Field(3, "a_b%c").Field(5, "<x>");
+  // Cells written in place get room for several at a time, made anew
+  // after each made cell. A long escaped free text, then 36 stored fields
+  // and treatment lists that escaping makes ten times longer, need that room
+  // made anew several times beyond what the row had, and every cell is whole.
+  Field(30, std::string(150, '^')).Field(16, std::string(9, '^')).Field(29, "1023");
   settings.treatmentStyle = 2;
+  settings.column30Width = 240;
   settings.outputMode = 1;
+  const std::string text = Cell(30);
+  const std::string field = Cell(16);
   const std::string list = Cell(29);
+  ASSERT_EQ(field.size(), 90u);
   ASSERT_NE(list.find("\\_"), std::string::npos) << "the list holds an escaped special";
-  const std::string field3 = Cell(3);
-  const std::string field5 = Cell(5);
   settings.columnCount = 37;
-  std::string expected = " ";
-  for (std::uint16_t k = 1; k <= 37; ++k) {
-    const std::uint16_t column = k % 5 == 0 ? 3 : k % 7 == 0 ? 5 : 29;
-    settings.columnList[k] = column;
-    expected += column == 3 ? field3 : column == 5 ? field5 : list;
-    if (k < 37) expected += " & ";
+  std::string expected = " " + text;
+  settings.columnList[1] = 30;
+  for (std::uint16_t k = 2; k <= 37; ++k) {
+    settings.columnList[k] = k % 4 == 0 ? 29 : 16;
+    expected += " & " + (k % 4 == 0 ? list : field);
   }
   expected += " \\\\";
   RowMaker maker(settings, cells);
