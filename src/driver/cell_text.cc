@@ -167,7 +167,7 @@ void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
       // sixteen bytes from there may be read.
       static_assert(kCellLength >= 16);
       if (cell.size() < 16) {
-        row.AddedUpTo(ShortCellTo(cell, row.Room(kCellRoom)));
+        row.AddedUpTo(ShortCellTo(cell, StyleOfRun(), row.Room(kCellRoom)));
         return;
       }
       break;

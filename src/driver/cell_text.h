@@ -54,8 +54,19 @@ class CellTexts {
   // makes them. Asked for most cells of every row, so they are open to the
   // compiler.
   static constexpr std::size_t kCellRoom = EscapeRoom(CodedWord::kReadable);
-  char* FieldCellTo(std::uint16_t field, const FieldTexts& fields, char* at) const;
-  char* WordCellTo(ColumnWord word, bool plain, const DefectText& txt, char* at) const;
+  // What those cells are written with, the same for the whole run: taken
+  // once for a row and handed to each, so that none looks at the settings.
+  struct Style {
+    std::uint16_t outputMode;
+    bool escapes;     // TeX specials are escaped (output modes 0 and 1)
+    bool keepBlanks;  // trailing blanks are kept
+  };
+  Style StyleOfRun() const {
+    return {settings_.outputMode, Escapes(), settings_.keepTrailingBlanks};
+  }
+  static char* FieldCellTo(std::uint16_t field, const FieldTexts& fields, Style style, char* at);
+  static char* WordCellTo(ColumnWord word, bool plain, const DefectText& txt, Style style,
+                          char* at);
   // Column 37, the running number: the one cell that depends on the
   // records before, not on the record.
   static char* RunningNumberCellTo(std::uint16_t runningNumber, char* at);
@@ -72,7 +83,7 @@ class CellTexts {
   // The cell of a text of fewer than sixteen characters of which sixteen
   // bytes from its start may be read, trimmed and escaped, written from at
   // on as FieldCellTo writes.
-  char* ShortCellTo(std::string_view cell, char* at) const;
+  static char* ShortCellTo(std::string_view cell, Style style, char* at);
   // Whether the output mode escapes TeX specials.
   bool Escapes() const { return settings_.outputMode == 0 || settings_.outputMode == 1; }
   // The energy in the column's width and decimals, marked for its carrier
@@ -95,42 +106,42 @@ class CellTexts {
   Text<kCellLength> work_;
 };
 
-inline char* CellTexts::FieldCellTo(std::uint16_t field, const FieldTexts& fields,
-                                   char* at) const {
+inline char* CellTexts::FieldCellTo(std::uint16_t field, const FieldTexts& fields, Style style,
+                                   char* at) {
   // The field's text lies in the record it was found in; it is shorter than
   // sixteen characters and lies far enough inside the record that sixteen
   // bytes from its start may be read (a test of the plan holds the layout
   // to that).
-  return ShortCellTo(fields[field], at);
+  return ShortCellTo(fields[field], style, at);
 }
 
-inline char* CellTexts::ShortCellTo(std::string_view cell, char* at) const {
+inline char* CellTexts::ShortCellTo(std::string_view cell, Style style, char* at) {
   // One look at the sixteen bytes finds both where the text's trailing
   // blanks begin and whether it holds a TeX special.
   const sixteen::Sixteen v = sixteen::Load(cell.data());
   const std::size_t kept =
-      settings_.keepTrailingBlanks
+      style.keepBlanks
           ? cell.size()
           : sixteen::TrimmedLength(sixteen::AboveBlank(v) & sixteen::First(cell.size()));
-  if (Escapes() && (escape_detail::SpecialsMask(v) & sixteen::First(kept)) != 0) {
-    return EscapeTo(settings_.outputMode, cell.substr(0, kept), at);
+  if (style.escapes && (escape_detail::SpecialsMask(v) & sixteen::First(kept)) != 0) {
+    return EscapeTo(style.outputMode, cell.substr(0, kept), at);
   }
   std::memcpy(at, &v, sizeof v);
   return at + kept;
 }
 
 inline char* CellTexts::WordCellTo(ColumnWord word, bool plain, const DefectText& txt,
-                                   char* at) const {
+                                   Style style, char* at) {
   const CodedWord& coded = CodedWordOf(word, txt);
   // The word knows its length with and without its trailing blanks, and
   // whether it holds a character escaping would change: mostly it is
   // copied whole, in the room that may be read, and its length counted.
-  const std::string_view cell = settings_.keepTrailingBlanks ? coded.view() : coded.trimmed();
-  if (plain || coded.plain() || !Escapes()) {
+  const std::string_view cell = style.keepBlanks ? coded.view() : coded.trimmed();
+  if (plain || coded.plain() || !style.escapes) {
     std::memcpy(at, coded.data(), CodedWord::kReadable);
     return at + cell.size();
   }
-  return EscapeTo(settings_.outputMode, cell, at);
+  return EscapeTo(style.outputMode, cell, at);
 }
 
 }  // namespace dravolin

@@ -71,9 +71,14 @@ void RowMaker::Assemble(const LibraryRecord& raw, std::uint16_t recordIndex,
   // itself, and the room is made anew after it.
   constexpr std::size_t kCellAndSeparator = CellTexts::kCellRoom + sizeof cellSeparator_;
   constexpr std::size_t kRoom = 4 * kCellAndSeparator;
+  // What the loop asks for every cell is taken once, so that it stays at
+  // hand whatever the cells write.
+  const CellTexts::Style style = cells_.StyleOfRun();
+  const std::uint16_t count = s.columnCount;
+  const std::size_t separatorLength = cellSeparatorLength_;
   char* at = row.Room(kRoom);
   char* limit = at + kRoom;
-  for (std::uint16_t k = 1; k <= s.columnCount; ++k) {
+  for (std::uint16_t k = 1; k <= count; ++k) {
     if (static_cast<std::size_t>(limit - at) < kCellAndSeparator) {
       row.AddedUpTo(at);
       at = row.Room(kRoom);
@@ -82,12 +87,12 @@ void RowMaker::Assemble(const LibraryRecord& raw, std::uint16_t recordIndex,
     const CellTexts::CellPlan plan = plans_[k];
     switch (plan.way) {
       case CellTexts::CellWay::kField:
-        at = cells_.FieldCellTo(plan.source, fields_, at);
+        at = CellTexts::FieldCellTo(plan.source, fields_, style, at);
         break;
       case CellTexts::CellWay::kWord:
       case CellTexts::CellWay::kPlainWord:
-        at = cells_.WordCellTo(static_cast<ColumnWord>(plan.source),
-                               plan.way == CellTexts::CellWay::kPlainWord, txt_, at);
+        at = CellTexts::WordCellTo(static_cast<ColumnWord>(plan.source),
+                                   plan.way == CellTexts::CellWay::kPlainWord, txt_, style, at);
         break;
       case CellTexts::CellWay::kRunningNumber:
         if (places != nullptr) {
@@ -103,12 +108,12 @@ void RowMaker::Assemble(const LibraryRecord& raw, std::uint16_t recordIndex,
         limit = at + kRoom;
         break;
     }
-    if (k < s.columnCount) {
-      // The whole padded separator is copied, its own length counted.
-      std::memcpy(at, cellSeparator_.data(), cellSeparator_.size());
-      at += cellSeparatorLength_;
-    }
+    // The whole padded separator is copied, its own length counted; the
+    // one after the last cell is taken back.
+    std::memcpy(at, cellSeparator_.data(), cellSeparator_.size());
+    at += separatorLength;
   }
+  if (count > 0) at -= separatorLength;
   row.AddedUpTo(at);
 
   if (s.outputMode == 3) return;
