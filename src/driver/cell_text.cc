@@ -138,18 +138,15 @@ constexpr std::size_t kCardinalRoom = 8;
 char* CardinalTo(std::uint16_t n, std::uint16_t width, char* at) {
   return at + CardText(n, std::span<char>(at, kCardinalRoom), width).size();
 }
-void WriteCardinal(std::uint16_t n, std::uint16_t width, RowText& row) {
-  row.AddedUpTo(CardinalTo(n, width, row.Room(kCardinalRoom)));
-}
+
 
 }  // namespace
 
 CellTexts::CellTexts(const Settings& settings, Emission& emission)
     : settings_(settings), emission_(emission) {}
 
-void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
-                         const FieldTexts& fields, const DefectRecord& rec, const DefectText& txt,
-                         RowText& row) {
+void CellTexts::MadeCell(std::uint16_t column, const FieldTexts& fields, const DefectRecord& rec,
+                         const DefectText& txt, RowText& row) {
   const Settings& s = settings_;
   const Column& c = ColumnOf(column);
   // A view of the record's own text where the column shows it; the texts
@@ -199,11 +196,11 @@ void CellTexts::MadeCell(std::uint16_t column, std::uint16_t recordIndex,
         cell = RealText(t, c.decimals, c.fixedWidth, work_);
       }
       break;
-    case CellMaking::kRecordIndex:
-      WriteCardinal(recordIndex, c.fixedWidth, row);
-      return;
     case CellMaking::kEmpty:
+      break;
+    case CellMaking::kRecordIndex:
     case CellMaking::kRunningNumber:
+      // The plan writes both numbers in place; MadeCell is not asked.
       break;
   }
   if (!s.keepTrailingBlanks) cell = TrimmedRight(cell);
@@ -250,12 +247,19 @@ CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
       // The treatment letters are made.
       if (c.word == ColumnWord::kTreatments && settings_.treatmentStyle == 1) break;
       return {c.plain ? CellWay::kPlainWord : CellWay::kWord, static_cast<std::uint16_t>(c.word)};
+    case CellMaking::kRecordIndex:
+      return {CellWay::kRecordIndex, column};
     case CellMaking::kRunningNumber:
       return {CellWay::kRunningNumber, column};
     default:
       break;
   }
   return {};
+}
+
+char* CellTexts::RecordIndexCellTo(std::uint16_t recordIndex, char* at) {
+  static_assert(kCardinalRoom <= kCellRoom);
+  return CardinalTo(recordIndex, ColumnOf(36).fixedWidth, at);
 }
 
 char* CellTexts::RunningNumberCellTo(std::uint16_t runningNumber, char* at) {

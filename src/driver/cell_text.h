@@ -35,13 +35,20 @@ class CellTexts {
   // written whole, however long escaping makes it. The material parameters
   // must have been set for the record (SelectMaterial); columns 34 and 35
   // may raise a report of the look-up.
-  void MadeCell(std::uint16_t column, std::uint16_t recordIndex, const FieldTexts& fields,
-                const DefectRecord& rec, const DefectText& txt, RowText& row);
+  void MadeCell(std::uint16_t column, const FieldTexts& fields, const DefectRecord& rec,
+                const DefectText& txt, RowText& row);
   // How the cell of a column is made: by MadeCell, or, for the columns
   // that show a stored field of fewer than sixteen characters or a word of
   // the record as it stands, by FieldCellTo or WordCellTo. Depends on the
   // column and the settings alone, so it is found once per run.
-  enum class CellWay : std::uint8_t { kMade, kField, kWord, kPlainWord, kRunningNumber };
+  enum class CellWay : std::uint8_t {
+    kMade,
+    kField,
+    kWord,
+    kPlainWord,
+    kRecordIndex,
+    kRunningNumber,
+  };
   struct CellPlan {
     CellWay way = CellWay::kMade;
     // The field FieldCell shows, or the ColumnWord WordCell shows.
@@ -67,8 +74,10 @@ class CellTexts {
   static char* FieldCellTo(std::uint16_t field, const FieldTexts& fields, Style style, char* at);
   static char* WordCellTo(ColumnWord word, bool plain, const DefectText& txt, Style style,
                           char* at);
-  // Column 37, the running number: the one cell that depends on the
-  // records before, not on the record.
+  // Column 36, the record's place in the library, and column 37, the
+  // running number: the one cell that depends on the records before, not
+  // on the record.
+  static char* RecordIndexCellTo(std::uint16_t recordIndex, char* at);
   static char* RunningNumberCellTo(std::uint16_t runningNumber, char* at);
   void RunningNumberCell(std::uint16_t runningNumber, RowText& row) {
     row.AddedUpTo(RunningNumberCellTo(runningNumber, row.Room(kCellRoom)));
@@ -107,7 +116,7 @@ class CellTexts {
 };
 
 inline char* CellTexts::FieldCellTo(std::uint16_t field, const FieldTexts& fields, Style style,
-                                   char* at) {
+                                    char* at) {
   // The field's text lies in the record it was found in; it is shorter than
   // sixteen characters and lies far enough inside the record that sixteen
   // bytes from its start may be read (a test of the plan holds the layout
@@ -130,8 +139,8 @@ inline char* CellTexts::ShortCellTo(std::string_view cell, Style style, char* at
   return at + kept;
 }
 
-inline char* CellTexts::WordCellTo(ColumnWord word, bool plain, const DefectText& txt,
-                                   Style style, char* at) {
+inline char* CellTexts::WordCellTo(ColumnWord word, bool plain, const DefectText& txt, Style style,
+                                   char* at) {
   const CodedWord& coded = CodedWordOf(word, txt);
   // The word knows its length with and without its trailing blanks, and
   // whether it holds a character escaping would change: mostly it is

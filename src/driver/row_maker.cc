@@ -94,6 +94,9 @@ void RowMaker::Assemble(const LibraryRecord& raw, std::uint16_t recordIndex,
         at = CellTexts::WordCellTo(static_cast<ColumnWord>(plan.source),
                                    plan.way == CellTexts::CellWay::kPlainWord, txt_, style, at);
         break;
+      case CellTexts::CellWay::kRecordIndex:
+        at = CellTexts::RecordIndexCellTo(recordIndex, at);
+        break;
       case CellTexts::CellWay::kRunningNumber:
         if (places != nullptr) {
           places->at[places->count++] = static_cast<std::uint32_t>(at - row.view().data());
@@ -103,7 +106,7 @@ void RowMaker::Assemble(const LibraryRecord& raw, std::uint16_t recordIndex,
         break;
       case CellTexts::CellWay::kMade:
         row.AddedUpTo(at);
-        cells_.MadeCell(s.columnList[k], recordIndex, fields_, rec_, txt_, row);
+        cells_.MadeCell(s.columnList[k], fields_, rec_, txt_, row);
         at = row.Room(kRoom);
         limit = at + kRoom;
         break;
