@@ -24,11 +24,10 @@ void Pause() {
 }
 
 // How long a worker without slots stays awake for the next offer before it
-// sleeps until the loop wakes it: about as long as the loop takes to write
-// the rows made ahead of it and read the next block, so that a worker that
-// keeps up is there for the next block, and one that waits longer costs no
-// processor.
-constexpr std::chrono::microseconds kAwake{50};
+// sleeps until the loop wakes it. The loop offers more while half the ring
+// still waits, so a worker woken late still finds rows to make before the
+// loop needs them; awake longer, it mostly waits on a processor.
+constexpr std::chrono::microseconds kAwake{20};
 
 // Rows not yet begun that are worth waking another worker for.
 constexpr std::size_t kRowsForAnotherWorker = 16;
