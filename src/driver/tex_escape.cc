@@ -107,31 +107,42 @@ char* EscapeTo(std::uint16_t outputMode, std::string_view text, char* out) {
   // of which its length counts), and the next sixteen begin after it.
   char* end = out;
   std::size_t i = 0;
-  while (i < n) {
-    const std::size_t left = n - i;
-    Sixteen v;
-    unsigned inside = 0xFFFF;
-    if (left >= 16) {
-      v = sixteen::Load(in + i);
-    } else {
-      // The last few, followed by 0 bytes, which have no replacement.
-      v = sixteen::Load(PaddedText(in + i, left).chars);
-      inside = sixteen::First(left);
-    }
+  const auto escapeOne = [&](std::size_t at) {
+    const Escape& escape = kEscapes[static_cast<unsigned char>(in[at])];
+    std::memcpy(end, escape.text, sizeof escape.text);
+    end += escape.length;
+  };
+  while (n - i >= 16) {
+    const Sixteen v = sixteen::Load(in + i);
     std::memcpy(end, &v, sizeof v);
-    const unsigned specials = SpecialsMask(v) & inside;
+    const unsigned specials = SpecialsMask(v);
     if (specials == 0) {
-      const std::size_t taken = left < 16 ? left : 16;
-      end += taken;
-      i += taken;
+      end += 16;
+      i += 16;
       continue;
     }
     const auto before = static_cast<std::size_t>(std::countr_zero(specials));
     end += before;
     i += before;
-    const Escape& escape = kEscapes[static_cast<unsigned char>(in[i])];
-    std::memcpy(end, escape.text, sizeof escape.text);
-    end += escape.length;
+    escapeOne(i);
+    ++i;
+  }
+  // The last few, followed by 0 bytes, which have no replacement.
+  while (i < n) {
+    // Fewer than sixteen are left once the loop above has ended.
+    const std::size_t left = n - i;
+    if (left >= 16) __builtin_unreachable();
+    const Sixteen v = sixteen::Load(PaddedText(in + i, left).chars);
+    std::memcpy(end, &v, sizeof v);
+    const unsigned specials = SpecialsMask(v) & sixteen::First(left);
+    if (specials == 0) {
+      end += left;
+      break;
+    }
+    const auto before = static_cast<std::size_t>(std::countr_zero(specials));
+    end += before;
+    i += before;
+    escapeOne(i);
     ++i;
   }
   return end;
