@@ -14,7 +14,7 @@
 # Prints the load of the machine, the medians and the processor time (user
 # and system) of each, their ratios, and the peak resident set size of a run
 # on 100 and on 65,535 records; with DRAVOLIN_CALLGRIND=1, also the
-# instructions of a run on one thread and with three workers, which a busy
+# instructions of a run on one thread and with two workers, which a busy
 # machine changes less than times. dbview and valgrind (Debian packages of
 # those names) are used when they are installed.
 #
@@ -90,7 +90,7 @@ instructions() {
   env DRAVOLIN_THREADS="$1" valgrind --tool=callgrind --callgrind-out-file=/dev/null \
     "$build/dravolin" ALL.CON 2>&1 >/dev/null </dev/null | sed -n 's/.*Collected : //p'
 }
-python3 - "$(peak SMALL.CON)" "$(peak ALL.CON)" "$(instructions 0)" "$(instructions 3)" \
+python3 - "$(peak SMALL.CON)" "$(peak ALL.CON)" "$(instructions 0)" "$(instructions 2)" \
   "$load_before" "$load_after" "$(nproc)" <<'EOF'
 import json, statistics, sys
 times = json.load(open('times.json'))
@@ -111,5 +111,5 @@ if 'reference' in ms:
 print(f"peak resident set size: {sys.argv[1]} KiB for 100 records, {sys.argv[2]} KiB for 65,535")
 if sys.argv[3] != '-':
     one, helped = int(sys.argv[3].replace(',', '')), int(sys.argv[4].replace(',', ''))
-    print(f"instructions: {one:,} on one thread, {helped:,} with three workers ({helped / one:4.2f} times)")
+    print(f"instructions: {one:,} on one thread, {helped:,} with two workers ({helped / one:4.2f} times)")
 EOF

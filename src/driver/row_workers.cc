@@ -72,9 +72,9 @@ unsigned RowWorkers::ThreadsFor(const char* asked, unsigned processors, std::uin
               "; the default is taken";
   }
   // On two processors a worker only takes turns with the loop, and below
-  // about three thousand records starting one costs what it gains; beyond
-  // three, the workers make rows faster than the loop writes them, and only
-  // wait.
+  // about five thousand records starting one costs what it gains; beyond
+  // two, the workers make rows faster than the loop reads and writes them,
+  // and only wait.
   if (processors <= 2 || recordCount < kFewestRecords) return 0;
   return std::min(processors - 1, kDefaultMostThreads);
 }

@@ -71,8 +71,8 @@ class RowWorkers {
   // fewer than kFewestRecords records, where starting them costs more than
   // they save.
   static constexpr unsigned kMostThreads = 64;
-  static constexpr unsigned kDefaultMostThreads = 3;
-  static constexpr std::uint32_t kFewestRecords = 4096;
+  static constexpr unsigned kDefaultMostThreads = 2;
+  static constexpr std::uint32_t kFewestRecords = 6144;
   static unsigned ThreadsFor(const char* asked, unsigned processors, std::uint32_t recordCount,
                              std::string& warning);
 
