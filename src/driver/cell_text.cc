@@ -257,13 +257,14 @@ CellTexts::CellPlan CellTexts::PlanCell(std::uint16_t column) const {
   return {};
 }
 
+// Both record numbers are written in place, in the room of a cell.
+static_assert(kCardinalRoom <= CellTexts::kCellRoom);
+
 char* CellTexts::RecordIndexCellTo(std::uint16_t recordIndex, char* at) {
-  static_assert(kCardinalRoom <= kCellRoom);
   return CardinalTo(recordIndex, ColumnOf(36).fixedWidth, at);
 }
 
 char* CellTexts::RunningNumberCellTo(std::uint16_t runningNumber, char* at) {
-  static_assert(kCardinalRoom <= kCellRoom);
   return CardinalTo(runningNumber, ColumnOf(37).fixedWidth, at);
 }
 

@@ -42,15 +42,13 @@ class RowText {
   }
   void Append(char ch) { *Room(1) = ch; ++size_; }
 
-  // Room for n more characters at the end: where to write them. Added then
-  // counts those that were written (at most n).
+  // Room for n more characters at the end: where to write them. AddedUpTo
+  // then counts those that were written: end is where the writer stopped,
+  // within the room it was given.
   char* Room(std::size_t n) {
     if (capacity_ - size_ < n) Grow(n);
     return chars_.get() + size_;
   }
-  void Added(std::size_t n) { size_ += n; }
-  // The same for a writer that wrote on from where Room pointed: end is
-  // where it stopped, within the room it was given.
   void AddedUpTo(const char* end) { size_ = static_cast<std::size_t>(end - chars_.get()); }
 
  private:

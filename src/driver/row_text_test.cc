@@ -22,7 +22,7 @@ TEST(RowText, KeepsEverythingAppendedWhateverItsLength) {
   }
   char* room = row.Room(20000);
   std::memcpy(room, "written", 7);
-  row.Added(7);
+  row.AddedUpTo(room + 7);
   expected += "written";
   EXPECT_EQ(row.view(), expected);
   row.clear();
